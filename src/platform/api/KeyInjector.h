@@ -1,0 +1,27 @@
+// Simulated keyboard and mouse input into whatever window has the focus.
+#pragma once
+
+#include "platform/api/PlatformTypes.h"
+
+namespace qm::platform {
+
+class KeyInjector {
+public:
+    virtual ~KeyInjector() = default;
+
+    // Presses or releases the key of a Windows virtual-key code.
+    virtual bool SendKey(int virtualKey, bool down) = 0;
+
+    // Types one character, also one that no key of the layout carries.
+    virtual bool TypeCharacter(char32_t ch) = 0;
+
+    virtual bool SendMouseButton(MouseButton button, bool down) = 0;
+
+    // Waits, keeping the program's event loop running.
+    virtual void Pause(int milliseconds) = 0;
+
+    // True while the key of the virtual-key code is held down on the real keyboard.
+    virtual bool IsKeyDown(int virtualKey) = 0;
+};
+
+} // namespace qm::platform

@@ -1,0 +1,26 @@
+// Facts about running programs.
+#pragma once
+
+#include "platform/api/PlatformTypes.h"
+
+namespace qm::platform {
+
+struct RunningApplication {
+    std::string exeName;  // file name of the executable ("firefox-esr")
+    std::string exePath;  // full path of the executable
+    std::string iconName; // name in the desktop icon theme, empty when unknown
+};
+
+class Processes {
+public:
+    virtual ~Processes() = default;
+
+    // File name of the process's executable; empty when it has ended or cannot be read.
+    virtual std::string GetExecutableName(int pid) = 0;
+    virtual std::string GetExecutablePath(int pid) = 0;
+
+    // Programs of the current user that are running now, one entry per executable.
+    virtual std::vector<RunningApplication> ListRunningApplications() = 0;
+};
+
+} // namespace qm::platform

@@ -1,0 +1,27 @@
+// Top-level windows of other programs: foreground, titles, focus and owning processes.
+#pragma once
+
+#include "platform/api/PlatformTypes.h"
+
+namespace qm::platform {
+
+class Windows {
+public:
+    virtual ~Windows() = default;
+
+    virtual WindowId GetForegroundWindow() = 0;
+
+    // Gives the focus to a window; true once it is confirmed as the foreground window.
+    virtual bool ActivateWindow(WindowId window) = 0;
+
+    // UTF-8 title of the top-level window that contains `window`.
+    virtual std::string GetWindowTitle(WindowId window) = 0;
+
+    // Process id of the program that created the window; 0 when unknown.
+    virtual int GetWindowProcessId(WindowId window) = 0;
+
+    // Position of the text caret, or of the pointer where the caret cannot be known.
+    virtual std::optional<Point> GetCaretPosition() = 0;
+};
+
+} // namespace qm::platform

@@ -1,0 +1,72 @@
+#include "platform/fake/FakeClipboard.h"
+
+#include <algorithm>
+
+namespace qm::platform {
+
+bool FakeClipboard::Open() {
+    if (m_failOpen)
+        return false;
+    m_open = true;
+    ++m_openCount;
+    return true;
+}
+
+void FakeClipboard::Close() { m_open = false; }
+
+std::vector<std::string> FakeClipboard::GetFormatNames() {
+    std::vector<std::string> names;
+    names.reserve(m_formats.size());
+    for (const auto& f : m_formats)
+        names.push_back(f.name);
+    return names;
+}
+
+std::optional<Bytes> FakeClipboard::ReadFormat(const std::string& name, std::size_t maxBytes) {
+    for (const auto& f : m_formats) {
+        if (f.name != name)
+            continue;
+        if (f.data.empty() || f.data.size() > maxBytes)
+            return std::nullopt;
+        return f.data;
+    }
+    return std::nullopt;
+}
+
+bool FakeClipboard::Write(const std::vector<ClipFormat>& formats) {
+    std::vector<ClipFormat> kept;
+    for (const auto& f : formats) {
+        if (std::find(m_refused.begin(), m_refused.end(), f.name) == m_refused.end())
+            kept.push_back(f);
+    }
+    if (kept.empty() && !formats.empty())
+        return false;
+    m_formats = std::move(kept);
+    m_owner = kOwnWindow;
+    m_ownedByUs = true;
+    ++m_writeCount;
+    Changed();
+    return true;
+}
+
+bool FakeClipboard::Empty() {
+    m_formats.clear();
+    m_owner = kOwnWindow;
+    m_ownedByUs = true;
+    Changed();
+    return true;
+}
+
+void FakeClipboard::PushFromOtherProgram(std::vector<ClipFormat> formats, WindowId owner) {
+    m_formats = std::move(formats);
+    m_owner = owner;
+    m_ownedByUs = false;
+    Changed();
+}
+
+void FakeClipboard::Changed() {
+    if (m_handler)
+        m_handler();
+}
+
+} // namespace qm::platform

@@ -1,0 +1,46 @@
+// In-memory clipboard for tests: holds formats, counts changes, can be told to fail.
+#pragma once
+
+#include "platform/api/Clipboard.h"
+
+namespace qm::platform {
+
+class FakeClipboard : public Clipboard {
+public:
+    bool Open() override;
+    void Close() override;
+    std::vector<std::string> GetFormatNames() override;
+    std::optional<Bytes> ReadFormat(const std::string& name, std::size_t maxBytes) override;
+    bool Write(const std::vector<ClipFormat>& formats) override;
+    bool Empty() override;
+    WindowId GetOwnerWindow() override { return m_owner; }
+    bool IsOwnedByUs() override { return m_ownedByUs; }
+    void SetChangeHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
+
+    // Test side: another program puts `formats` on the clipboard from `owner`; fires the change handler.
+    void PushFromOtherProgram(std::vector<ClipFormat> formats, WindowId owner = 1000);
+    const std::vector<ClipFormat>& GetContent() const { return m_formats; }
+    bool IsOpen() const { return m_open; }
+    int GetOpenCount() const { return m_openCount; }
+    int GetWriteCount() const { return m_writeCount; }
+    void SetFailOpen(bool fail) { m_failOpen = fail; }
+    // Names of formats the fake refuses to store on Write (a format the system would reject).
+    void SetRefusedFormats(std::vector<std::string> names) { m_refused = std::move(names); }
+    // Window id the fake reports for the program's own writes.
+    static constexpr WindowId kOwnWindow = 1;
+
+private:
+    void Changed();
+
+    std::vector<ClipFormat> m_formats;
+    std::vector<std::string> m_refused;
+    std::function<void()> m_handler;
+    WindowId m_owner = 0;
+    bool m_ownedByUs = false;
+    bool m_open = false;
+    bool m_failOpen = false;
+    int m_openCount = 0;
+    int m_writeCount = 0;
+};
+
+} // namespace qm::platform

@@ -1,0 +1,46 @@
+#include "platform/fake/FakeDesktop.h"
+
+namespace qm::platform {
+
+bool FakeWindows::ActivateWindow(WindowId window) {
+    m_activations.push_back(window);
+    if (!m_windows.count(window))
+        return false;
+    m_foreground = window;
+    return true;
+}
+
+std::string FakeWindows::GetWindowTitle(WindowId window) {
+    auto it = m_windows.find(window);
+    return it == m_windows.end() ? std::string() : it->second.title;
+}
+
+int FakeWindows::GetWindowProcessId(WindowId window) {
+    auto it = m_windows.find(window);
+    return it == m_windows.end() ? 0 : it->second.pid;
+}
+
+std::string FakeProcesses::GetExecutableName(int pid) {
+    auto path = GetExecutablePath(pid);
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FakeProcesses::GetExecutablePath(int pid) {
+    auto it = m_processes.find(pid);
+    return it == m_processes.end() ? std::string() : it->second;
+}
+
+bool FakeAutostart::Enable(const std::string&, const std::string& command) {
+    m_command = command;
+    m_enabled = true;
+    return true;
+}
+
+bool FakeAutostart::Disable() {
+    m_command.clear();
+    m_enabled = false;
+    return true;
+}
+
+} // namespace qm::platform

@@ -1,0 +1,65 @@
+// Scriptable windows, processes and autostart for tests.
+#pragma once
+
+#include "platform/api/Autostart.h"
+#include "platform/api/Processes.h"
+#include "platform/api/Windows.h"
+
+#include <map>
+
+namespace qm::platform {
+
+class FakeWindows : public Windows {
+public:
+    struct Info {
+        std::string title;
+        int pid = 0;
+    };
+
+    WindowId GetForegroundWindow() override { return m_foreground; }
+    bool ActivateWindow(WindowId window) override;
+    std::string GetWindowTitle(WindowId window) override;
+    int GetWindowProcessId(WindowId window) override;
+    std::optional<Point> GetCaretPosition() override { return m_caret; }
+
+    void AddWindow(WindowId window, Info info) { m_windows[window] = std::move(info); }
+    void SetForegroundWindow(WindowId window) { m_foreground = window; }
+    void SetCaretPosition(std::optional<Point> p) { m_caret = p; }
+    const std::vector<WindowId>& GetActivations() const { return m_activations; }
+
+private:
+    std::map<WindowId, Info> m_windows;
+    std::vector<WindowId> m_activations;
+    std::optional<Point> m_caret;
+    WindowId m_foreground = 0;
+};
+
+class FakeProcesses : public Processes {
+public:
+    std::string GetExecutableName(int pid) override;
+    std::string GetExecutablePath(int pid) override;
+    std::vector<RunningApplication> ListRunningApplications() override { return m_running; }
+
+    // A process whose executable is `exePath` (its file name is the part after the last '/').
+    void AddProcess(int pid, std::string exePath) { m_processes[pid] = std::move(exePath); }
+    void SetRunningApplications(std::vector<RunningApplication> apps) { m_running = std::move(apps); }
+
+private:
+    std::map<int, std::string> m_processes;
+    std::vector<RunningApplication> m_running;
+};
+
+class FakeAutostart : public Autostart {
+public:
+    bool IsEnabled() override { return m_enabled; }
+    bool Enable(const std::string& appName, const std::string& command) override;
+    bool Disable() override;
+
+    const std::string& GetCommand() const { return m_command; }
+
+private:
+    std::string m_command;
+    bool m_enabled = false;
+};
+
+} // namespace qm::platform

@@ -1,0 +1,37 @@
+// The test backend: every service in memory, with a control side for the test.
+#pragma once
+
+#include "platform/api/Platform.h"
+#include "platform/fake/FakeClipboard.h"
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeInput.h"
+
+namespace qm::platform {
+
+class FakePlatform : public Platform {
+public:
+    const char* GetName() const override { return "fake"; }
+    Clipboard* GetClipboard() override { return &clipboard; }
+    KeyInjector* GetKeyInjector() override { return &keys; }
+    Hotkeys* GetHotkeys() override { return &hotkeys; }
+    MouseEvents* GetMouseEvents() override { return &mouse; }
+    Windows* GetWindows() override { return &windows; }
+    Processes* GetProcesses() override { return &processes; }
+    Autostart* GetAutostart() override { return &autostart; }
+
+    FakeClipboard clipboard;
+    FakeKeyInjector keys;
+    FakeHotkeys hotkeys;
+    FakeMouseEvents mouse;
+    FakeWindows windows;
+    FakeProcesses processes;
+    FakeAutostart autostart;
+};
+
+// The process-wide platform as the fake (tests link only the fake backend).
+FakePlatform& GetFakePlatform();
+
+// Replaces the process-wide platform with a fresh fake and returns it.
+FakePlatform& ResetFakePlatform();
+
+} // namespace qm::platform

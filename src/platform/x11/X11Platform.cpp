@@ -1,0 +1,20 @@
+#include "platform/x11/X11Platform.h"
+
+namespace qm::platform {
+
+Platform& GetPlatform() {
+    if (!PeekPlatform())
+        SetPlatform(CreatePlatform());
+    return *PeekPlatform();
+}
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
+
+namespace x11 {
+
+X11Platform::X11Platform() : m_display(std::make_unique<X11Display>()) {}
+
+X11Platform::~X11Platform() = default;
+
+} // namespace x11
+} // namespace qm::platform

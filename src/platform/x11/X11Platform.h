@@ -1,0 +1,30 @@
+// The real desktop backend on X11.
+#pragma once
+
+#include "platform/api/Platform.h"
+#include "platform/x11/X11Display.h"
+
+namespace qm::platform::x11 {
+
+class X11Platform : public Platform {
+public:
+    X11Platform();
+    ~X11Platform() override;
+
+    const char* GetName() const override { return "x11"; }
+    Clipboard* GetClipboard() override { return nullptr; }
+    KeyInjector* GetKeyInjector() override { return nullptr; }
+    Hotkeys* GetHotkeys() override { return nullptr; }
+    MouseEvents* GetMouseEvents() override { return nullptr; }
+    Windows* GetWindows() override { return nullptr; }
+    Processes* GetProcesses() override { return nullptr; }
+    Autostart* GetAutostart() override { return nullptr; }
+
+    // Null when no display could be opened.
+    X11Display* GetDisplay() { return m_display && m_display->IsOpen() ? m_display.get() : nullptr; }
+
+private:
+    std::unique_ptr<X11Display> m_display;
+};
+
+} // namespace qm::platform::x11
