@@ -28,7 +28,10 @@ int CipherDatabase::ApplyKey(const wxString& password) {
     if (int rc = sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.length())); rc != SQLITE_OK)
         return rc;
     // The key is only checked when the first page is read.
-    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && key.length() > 0)
+        m_keyed = true;
+    return rc;
 }
 
 int CipherDatabase::Rekey(const wxString& password) {

@@ -20,6 +20,12 @@ public:
 
     // Re-encrypts the open database with `password`; an empty password decrypts it. SQLite's result code.
     int Rekey(const wxString& password);
+
+    // True once a non-empty key has been applied to this connection; a later rekey leaves it as it is.
+    bool IsKeyed() const { return m_keyed; }
+
+private:
+    bool m_keyed = false;
 };
 
 } // namespace qm
