@@ -1,0 +1,8 @@
+#include "core/MCFormatData.h"
+
+#include "core/StandardClipboardFormats.h"
+
+void MCFormatData::SetFormat(std::uint32_t formatId) {
+    id = formatId;
+    name = GetFormatNameById(formatId);
+}
