@@ -23,6 +23,7 @@ class FakeKeyInjector : public KeyInjector {
 public:
     bool SendKey(int virtualKey, bool down) override;
     bool TypeCharacter(char32_t ch) override;
+    void EndTyping() override { ++m_endTypingCount; }
     bool SendMouseButton(MouseButton button, bool down) override;
     void Pause(int milliseconds) override;
     bool IsKeyDown(int virtualKey) override { return m_physicallyDown.count(virtualKey) != 0; }
@@ -36,12 +37,15 @@ public:
     // Keys pressed by SendKey and not yet released.
     const std::set<int>& GetPressedKeys() const { return m_pressed; }
     void SetFailing(bool failing) { m_failing = failing; }
+    // How often EndTyping was called (not an input action: nothing reaches the target).
+    int GetEndTypingCount() const { return m_endTypingCount; }
 
 private:
     std::vector<InputAction> m_actions;
     std::set<int> m_pressed;
     std::set<int> m_physicallyDown;
     bool m_failing = false;
+    int m_endTypingCount = 0;
 };
 
 class FakeHotkeys : public Hotkeys {
