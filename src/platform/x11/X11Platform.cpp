@@ -1,5 +1,8 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/x11/X11Processes.h"
+#include "platform/x11/X11Windows.h"
+
 namespace qm::platform {
 
 Platform& GetPlatform() {
@@ -8,11 +11,16 @@ Platform& GetPlatform() {
     return *PeekPlatform();
 }
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
+std::unique_ptr<Platform> CreatePlatform() {
+    return std::make_unique<x11::X11Platform>();
+}
 
 namespace x11 {
 
-X11Platform::X11Platform() : m_display(std::make_unique<X11Display>()) {}
+X11Platform::X11Platform() : m_display(std::make_unique<X11Display>()), m_processes(std::make_unique<X11Processes>()) {
+    if (m_display->IsOpen())
+        m_windows = std::make_unique<X11Windows>(*m_display);
+}
 
 X11Platform::~X11Platform() = default;
 

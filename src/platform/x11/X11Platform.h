@@ -16,8 +16,8 @@ public:
     KeyInjector* GetKeyInjector() override { return nullptr; }
     Hotkeys* GetHotkeys() override { return nullptr; }
     MouseEvents* GetMouseEvents() override { return nullptr; }
-    Windows* GetWindows() override { return nullptr; }
-    Processes* GetProcesses() override { return nullptr; }
+    Windows* GetWindows() override { return m_windows.get(); }
+    Processes* GetProcesses() override { return m_processes.get(); }
     Autostart* GetAutostart() override { return nullptr; }
 
     // Null when no display could be opened.
@@ -25,6 +25,8 @@ public:
 
 private:
     std::unique_ptr<X11Display> m_display;
+    std::unique_ptr<Windows> m_windows;
+    std::unique_ptr<Processes> m_processes;
 };
 
 } // namespace qm::platform::x11

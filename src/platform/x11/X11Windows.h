@@ -1,0 +1,44 @@
+// Top-level windows on X11 through the EWMH properties of the window manager and the X-Resource extension.
+#pragma once
+
+#include "platform/api/Windows.h"
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace qm::platform::x11 {
+
+class X11Display;
+
+class X11Windows : public Windows {
+public:
+    // `display` must be open and outlive this object.
+    explicit X11Windows(X11Display& display);
+
+    WindowId GetForegroundWindow() override;
+    bool ActivateWindow(WindowId window) override;
+    std::string GetWindowTitle(WindowId window) override;
+    int GetWindowProcessId(WindowId window) override;
+    std::optional<Point> GetCaretPosition() override;
+
+    // The window that represents `window` to the user: the first ancestor (or itself) that the window manager
+    // manages, else the ancestor just below the root. 0 when the window does not exist.
+    Window FindTopLevelWindow(Window window);
+
+private:
+    std::string ReadTitle(Window window);
+    bool HasProperty(Window window, Atom property);
+    Window FindManagedChild(Window frame, int depth);
+
+    Display* m_dpy;
+    bool m_hasXRes;
+    Window m_root;
+    Atom m_netActiveWindow;
+    Atom m_netWmName;
+    Atom m_netWmPid;
+    Atom m_wmState;
+    Atom m_utf8String;
+};
+
+} // namespace qm::platform::x11

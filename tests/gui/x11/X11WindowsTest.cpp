@@ -1,0 +1,205 @@
+// gtest first: Xlib's macros (None, Bool, Status) would break its templates.
+#include <gtest/gtest.h>
+
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+#include "platform/x11/X11Platform.h"
+#include "platform/x11/X11Processes.h"
+#include "platform/x11/X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace qm::test;
+using qm::platform::x11::X11Platform;
+using qm::platform::x11::X11Processes;
+using qm::platform::x11::X11Windows;
+
+namespace {
+
+class X11WindowsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(platform.GetDisplay(), nullptr) << "no X display";
+        dpy = static_cast<Display*>(platform.GetDisplay()->GetNativeDisplay());
+        windows = platform.GetWindows();
+        processes = platform.GetProcesses();
+        ASSERT_NE(windows, nullptr);
+        ASSERT_NE(processes, nullptr);
+        clipboardAtom = XInternAtom(dpy, "CLIPBOARD", False);
+    }
+
+    // A file holding `text`, for xclip to offer.
+    std::string TextFile(const std::string& text) {
+        auto path = MakeTempDir("clip") / "text.txt";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    Window ClipboardOwner() { return XGetSelectionOwner(dpy, clipboardAtom); }
+
+    bool WaitForOwnerOtherThan(Window previous) {
+        return WaitUntil([&] { return ClipboardOwner() != None && ClipboardOwner() != previous; },
+                         std::chrono::seconds(5));
+    }
+
+    // Takes the clipboard with a window of this process, so a forked xclip ends.
+    void TakeClipboard() {
+        Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(dpy, clipboardAtom, w, CurrentTime);
+        XSync(dpy, False);
+        XDestroyWindow(dpy, w);
+        XSync(dpy, False);
+    }
+
+    // A managed top-level window of this process with `title` and one child window; returns the child.
+    Window MakeWindowWithChild(const std::string& title, bool utf8Name, Window* topOut) {
+        Window top = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 200, 100, 0, 0, 0);
+        if (utf8Name) {
+            XChangeProperty(dpy, top, XInternAtom(dpy, "_NET_WM_NAME", False), XInternAtom(dpy, "UTF8_STRING", False),
+                            8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                            static_cast<int>(title.size()));
+        } else {
+            XChangeProperty(dpy, top, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        }
+        Window child = XCreateSimpleWindow(dpy, top, 0, 0, 50, 50, 0, 0, 0);
+        XMapWindow(dpy, child);
+        XMapWindow(dpy, top);
+        XSync(dpy, False);
+        *topOut = top;
+        return child;
+    }
+
+    X11Platform platform;
+    Display* dpy = nullptr;
+    qm::platform::Windows* windows = nullptr;
+    qm::platform::Processes* processes = nullptr;
+    Atom clipboardAtom = None;
+};
+
+} // namespace
+
+TEST_F(X11WindowsTest, ClipboardOwnerOfXclipIsFoundByProcess) {
+    Window before = ClipboardOwner();
+    Subprocess xclip({"xclip", "-quiet", "-selection", "clipboard", TextFile("hello")});
+    ASSERT_TRUE(xclip.IsStarted());
+    ASSERT_TRUE(WaitForOwnerOtherThan(before));
+    Window owner = ClipboardOwner();
+    int pid = windows->GetWindowProcessId(owner);
+    EXPECT_EQ(pid, xclip.GetPid());
+    EXPECT_EQ(processes->GetExecutableName(pid), "xclip");
+    EXPECT_EQ(processes->GetExecutablePath(pid), "/usr/bin/xclip");
+    // xclip's window is an unmanaged helper without a name.
+    EXPECT_EQ(windows->GetWindowTitle(owner), "");
+
+    auto apps = processes->ListRunningApplications();
+    EXPECT_TRUE(std::any_of(apps.begin(), apps.end(), [](const auto& a) { return a.exeName == "xclip"; }));
+    EXPECT_EQ(std::count_if(apps.begin(), apps.end(), [](const auto& a) { return a.exePath == "/usr/bin/xclip"; }), 1);
+    TakeClipboard();
+}
+
+TEST_F(X11WindowsTest, OwnerThatForkedAwayGivesNoName) {
+    Window before = ClipboardOwner();
+    // Without -quiet xclip forks after connecting: the server knows only the parent, which exits at once.
+    Subprocess xclip({"xclip", "-selection", "clipboard", TextFile("forked")});
+    ASSERT_TRUE(xclip.IsStarted());
+    ASSERT_EQ(xclip.Wait(std::chrono::seconds(5)), 0);
+    ASSERT_TRUE(WaitForOwnerOtherThan(before));
+    int pid = windows->GetWindowProcessId(ClipboardOwner());
+    EXPECT_EQ(processes->GetExecutableName(pid), "");
+    TakeClipboard();
+}
+
+TEST_F(X11WindowsTest, ForegroundWindowOfAnotherProgram) {
+    const std::string title = "Quillmere test – Fenster ü";
+    Subprocess zenity({"zenity", "--entry", "--title", title});
+    ASSERT_TRUE(zenity.IsStarted());
+    bool found = WaitUntil([&] { return windows->GetWindowTitle(windows->GetForegroundWindow()) == title; },
+                           std::chrono::seconds(10));
+    ASSERT_TRUE(found) << "foreground title: " << windows->GetWindowTitle(windows->GetForegroundWindow());
+    int pid = windows->GetWindowProcessId(windows->GetForegroundWindow());
+    EXPECT_EQ(pid, zenity.GetPid());
+    EXPECT_EQ(processes->GetExecutableName(pid), "zenity");
+}
+
+TEST_F(X11WindowsTest, ActivatesAWindowAndConfirmsIt) {
+    Subprocess first({"zenity", "--entry", "--title", "first window"});
+    ASSERT_TRUE(WaitUntil([&] { return windows->GetWindowTitle(windows->GetForegroundWindow()) == "first window"; },
+                          std::chrono::seconds(10)));
+    qm::platform::WindowId firstWindow = windows->GetForegroundWindow();
+    Subprocess second({"zenity", "--entry", "--title", "second window"});
+    ASSERT_TRUE(WaitUntil([&] { return windows->GetWindowTitle(windows->GetForegroundWindow()) == "second window"; },
+                          std::chrono::seconds(10)));
+    EXPECT_TRUE(windows->ActivateWindow(firstWindow));
+    EXPECT_EQ(windows->GetForegroundWindow(), firstWindow);
+    EXPECT_FALSE(windows->ActivateWindow(0));
+}
+
+TEST_F(X11WindowsTest, TitleComesFromTheTopLevelWindow) {
+    struct Case {
+        std::string title;
+        bool utf8;
+        std::string expected;
+    } cases[] = {
+        {"Grüße – UTF-8", true, "Grüße – UTF-8"},
+        {"caf\xE9 latin-1", false, "café latin-1"},
+        {"bad \xC3( bytes", true, "bad \xEF\xBF\xBD( bytes"},
+    };
+    for (const auto& c : cases) {
+        Window top = 0;
+        Window child = MakeWindowWithChild(c.title, c.utf8, &top);
+        EXPECT_EQ(windows->GetWindowTitle(child), c.expected) << c.expected;
+        EXPECT_EQ(windows->GetWindowTitle(top), c.expected) << c.expected;
+        EXPECT_EQ(windows->GetWindowProcessId(child), getpid());
+        XDestroyWindow(dpy, top);
+        XSync(dpy, False);
+    }
+}
+
+TEST_F(X11WindowsTest, VanishedWindowsAndProcessesGiveEmptyAnswers) {
+    Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSync(dpy, False);
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+    for (qm::platform::WindowId id :
+         {qm::platform::WindowId(w), qm::platform::WindowId(0), qm::platform::WindowId(0x1FFFFFFF)}) {
+        EXPECT_EQ(windows->GetWindowTitle(id), "");
+        EXPECT_EQ(windows->GetWindowProcessId(id), 0);
+        EXPECT_FALSE(windows->ActivateWindow(id));
+    }
+    for (int pid : {0, -1, 0x7FFFFFFF}) {
+        EXPECT_EQ(processes->GetExecutableName(pid), "");
+        EXPECT_EQ(processes->GetExecutablePath(pid), "");
+    }
+    EXPECT_TRUE(windows->GetCaretPosition().has_value());
+}
+
+TEST(X11Processes, NamesThisProcessAndListsIt) {
+    X11Processes processes;
+    EXPECT_EQ(processes.GetExecutableName(getpid()), "qm_x11_tests");
+    auto apps = processes.ListRunningApplications();
+    auto self = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.exeName == "qm_x11_tests"; });
+    ASSERT_NE(self, apps.end());
+    EXPECT_EQ(self->exePath, processes.GetExecutablePath(getpid()));
+    EXPECT_TRUE(
+        std::is_sorted(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.exeName < b.exeName; }));
+}
+
+TEST(X11Processes, IconComesFromTheDesktopEntry) {
+    // The test HOME is private, so the entry below is the only one in the user's folder.
+    auto dir = GetTemporaryHome() / ".local/share/applications";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "tests.desktop") << "[Desktop Entry]\nName=Tests\nExec=env A=1 \"qm_x11_tests\" %U\n"
+                                            "Icon=qm-test-icon\n[Desktop Action x]\nIcon=other\n";
+    X11Processes processes;
+    auto apps = processes.ListRunningApplications();
+    auto self = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.exeName == "qm_x11_tests"; });
+    ASSERT_NE(self, apps.end());
+    EXPECT_EQ(self->iconName, "qm-test-icon");
+}
