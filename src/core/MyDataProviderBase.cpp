@@ -2,6 +2,7 @@
 
 #include "core/PrivateFile.h"
 #include "core/SqliteCipher.h"
+#include "core/UnicodeSqlFunctions.h"
 
 #include <wx/debug.h>
 #include <wx/intl.h>
@@ -56,6 +57,8 @@ void MyDataProviderBase::OpenConnection(const wxString& path, const wxString& ke
     CloseDatabase();
     if (!key.empty() && !qm::IsCipherAvailable())
         throw wxSQLite3Exception(SQLITE_MISUSE, qm::GetCipherUnavailableMessage());
+    // Before the connection exists: the automatic extension reaches only connections opened after it.
+    RegisterUnicodeSqlFunctions();
     if (!qm::PreparePrivateFile(path))
         throw wxSQLite3Exception(SQLITE_CANTOPEN, _("The database file or its folder cannot be created."));
     db = new qm::CipherDatabase;
