@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class wxSQLite3Statement;
+
 class FilterHelper {
 public:
     // Types of the "?" parameters.
@@ -39,4 +41,11 @@ public:
 
     // Removes the condition and every parameter.
     void Clear();
+
+    // Binds the parameters to the prepared statement in order. Throws wxSQLite3Exception (code 103) for an unknown
+    // type or for a type without its value, before anything is bound.
+    void BindParameters(wxSQLite3Statement& statement) const;
+
+    // Replaces the filter by the view's condition: 0 unstarred, 1 starred, 2 all clips, 3 starred with `label`.
+    void SetFilterStarredTag(int mode, const wxString& label);
 };

@@ -4,6 +4,19 @@
 
 #include "core/MyDataProviderBase.h"
 
+#include <wx/arrstr.h>
+
+#include <cstdint>
+#include <memory>
+
+class ClipMenuSink;
+class ClipTreeSink;
+class DuplicateCheckList;
+class FilterHelper;
+class MCContentData;
+class MCContentDataBase;
+struct ClipPreviewData;
+
 class MyDataProvider : public MyDataProviderBase {
 public:
     // Rows deleted since the last VACUUM; the history tab vacuums when it grows past its limit.
@@ -24,4 +37,60 @@ public:
 
     // Stores `value` under `key` in `options`, replacing an existing value.
     bool WriteOptionsString(const wxString& key, const wxString& value);
+
+    // Storing captured clips (MyDataProviderStore.cpp).
+
+    // Stores the clip and remembers it in the list; -1 when nothing was stored (a duplicate when `checkDuplicates`
+    // is set and the list holds the same stored bytes, or a failure).
+    std::int32_t AddNewLogEntry(const MCContentData& clip, DuplicateCheckList* pDuplicateCheck, bool checkDuplicates);
+
+    // Adds the `count` newest stored clips to the list, newest first, each at its front.
+    bool FillDuplicateList(DuplicateCheckList* pDuplicateCheck, std::int32_t count);
+
+    // Lists and counts (MyDataProviderQueries.cpp). A null or unset filter selects every clip.
+
+    // Adds the root "Clip List" and the newest `limit` matching clips (all when below 1), newest first.
+    bool FillTree(ClipTreeSink& tree, const std::shared_ptr<FilterHelper>& filter, std::int32_t limit);
+
+    // Adds up to `limit` matching clips newer or older than `clipId`, newest first, without a root.
+    bool FillTreeWithFewItem(ClipTreeSink& tree, const std::shared_ptr<FilterHelper>& filter, std::int32_t clipId,
+                             bool newer, std::int32_t limit);
+
+    // Adds the newest `count` clips (all when below 1) to the paste menu; false for a closed database.
+    bool FillClipMenu(ClipMenuSink& menu, std::int32_t count);
+
+    // Runs the whole statement the filter holds in `where` with its parameters.
+    bool RunSQLUsingFilter(const std::shared_ptr<FilterHelper>& filter);
+
+    std::int32_t GetCountClipInDatabase(const std::shared_ptr<FilterHelper>& filter);
+    std::int32_t GetCountClipInDatabaseAfterSpecifiedItem(std::int32_t clipId,
+                                                          const std::shared_ptr<FilterHelper>& filter);
+    std::int32_t GetCountNotStarredClipInDatabase();
+    std::int32_t GetCountStarredClipInDatabase();
+
+    // "<count> - <application>" for the unstarred clips of each application, largest count first.
+    wxArrayString GetListAppnamesAndCountForCleanupWizard();
+
+    // The format names of the last `count` clips, each once, in ascending order.
+    wxArrayString GetFormatNamesForLastXClips(std::int32_t count);
+
+    // Single clips (MyDataProviderReads.cpp). Missing clips give an empty result.
+
+    // The formats of a clip; a failure is logged unless `quiet`.
+    std::shared_ptr<MCContentDataBase> GetClipboardContentDataBase(std::int32_t clipId, bool quiet);
+
+    // A clip with its metadata; with `decode` clear its formats stay undecoded and `data` holds the stored bytes.
+    std::shared_ptr<MCContentData> GetMCContentDataFromDB(std::int32_t clipId, bool decode);
+
+    // The clip just newer or just older than `clipId`, with its id, description and type.
+    std::shared_ptr<MCContentData> GetClipboardContentDataForQuickPaste(std::int32_t clipId, bool newer);
+
+    // The clip with `n` newer clips above it (0 is the newest). Silent.
+    std::shared_ptr<MCContentDataBase> GetClipboardContentDataForLastMinusNClip(std::int32_t n);
+
+    // The description of a clip, "" when there is none. Silent.
+    wxString GetDescriptionById(std::int32_t clipId);
+
+    // Fills the text fields of the preview record; false when the clip is missing. Silent.
+    bool GetClipPreviewData(std::int32_t clipId, ClipPreviewData& preview);
 };
