@@ -48,12 +48,24 @@ FormatRegistry& Registry() {
     return registry;
 }
 
+// The standard names as strings, made once: names are looked up for every format of every stored clip.
+const std::vector<wxString>& StandardNames() {
+    static const std::vector<wxString> names = [] {
+        std::vector<wxString> list;
+        for (const StandardClipboardFormat* row = StandardClipboardFormats; row->id != 0; ++row)
+            list.push_back(wxString::FromAscii(row->name));
+        return list;
+    }();
+    return names;
+}
+
 } // namespace
 
 std::uint32_t GetFormatIdByName(const wxString& name) {
-    for (const StandardClipboardFormat* row = StandardClipboardFormats; row->id != 0; ++row) {
-        if (name == row->name)
-            return row->id;
+    const std::vector<wxString>& standard = StandardNames();
+    for (std::size_t i = 0; i < standard.size(); ++i) {
+        if (name == standard[i])
+            return StandardClipboardFormats[i].id;
     }
     if (name.empty())
         return 0;
@@ -72,9 +84,10 @@ std::uint32_t GetFormatIdByName(const wxString& name) {
 }
 
 wxString GetFormatNameById(std::uint32_t id) {
-    for (const StandardClipboardFormat* row = StandardClipboardFormats; row->id != 0; ++row) {
-        if (row->id == id)
-            return wxString::FromAscii(row->name);
+    const std::vector<wxString>& standard = StandardNames();
+    for (std::size_t i = 0; i < standard.size(); ++i) {
+        if (StandardClipboardFormats[i].id == id)
+            return standard[i];
     }
     if (id >= FirstRegisteredFormatId) {
         FormatRegistry& registry = Registry();

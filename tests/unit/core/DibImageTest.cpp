@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -18,7 +19,7 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
 // A DIB with a header of `headerSize` bytes, then the given colour table / masks, then the rows.
 Bytes Dib(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression,
           const Bytes& table, const Bytes& rows, std::uint32_t headerSize = 40, std::uint32_t usedColours = 0) {
-    Bytes b(headerSize, 0);
+    Bytes b(std::max<std::uint32_t>(headerSize, 40), 0); // a short declared size still gets the fields
     Put32(b, 0, headerSize);
     Put32(b, 4, static_cast<std::uint32_t>(width));
     Put32(b, 8, static_cast<std::uint32_t>(height));
