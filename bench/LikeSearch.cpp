@@ -26,9 +26,10 @@ void Check(int rc, sqlite3* db) {
 
 // Titles like those of a history: words, some accented, some numbers; about one in 40 contains "abc".
 void Fill(sqlite3* db) {
-    static const char* const words[] = {"the", "Report", "café", "naïve", "Straße", "über", "meeting", "notes",
-                                        "https://example.org/page", "TODO", "résumé", "Ελλάδα", "привет", "2024",
-                                        "invoice", "draft", "Zoë", "fabcd", "budget", "release"};
+    static const char* const words[] = {
+        "the",    "Report", "café",   "naïve",  "Straße", "über",    "meeting", "notes", "https://example.org/page",
+        "TODO",   "résumé", "Ελλάδα", "привет", "2024",   "invoice", "draft",   "Zoë",   "fabcd",
+        "budget", "release"};
     std::mt19937 random(42);
     std::uniform_int_distribution<int> pick(0, std::size(words) - 1), count(3, 8);
     Check(sqlite3_exec(db, "CREATE TABLE log(id INTEGER PRIMARY KEY, title TEXT); BEGIN", nullptr, nullptr, nullptr),
@@ -59,8 +60,12 @@ void CountMatches(benchmark::State& state, sqlite3* db) {
     state.counters["rows/s"] = benchmark::Counter(double(Titles) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_LikeBuiltin(benchmark::State& state) { CountMatches(state, builtinDb); }
-void BM_LikeUnicode(benchmark::State& state) { CountMatches(state, unicodeDb); }
+void BM_LikeBuiltin(benchmark::State& state) {
+    CountMatches(state, builtinDb);
+}
+void BM_LikeUnicode(benchmark::State& state) {
+    CountMatches(state, unicodeDb);
+}
 BENCHMARK(BM_LikeBuiltin)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LikeUnicode)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

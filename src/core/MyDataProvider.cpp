@@ -21,7 +21,9 @@ constexpr int ColumnsBeforeUrl = 11;
 
 constexpr int WrongOrMissingKey = 26;
 
-wxString DefaultLabels() { return _(",Important,Work,Private,"); }
+wxString DefaultLabels() {
+    return _(",Important,Work,Private,");
+}
 
 } // namespace
 

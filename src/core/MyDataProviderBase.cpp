@@ -10,10 +10,14 @@
 #include <sqlite3.h>
 
 namespace {
-wxString ResultText(int rc) { return wxString::FromUTF8(sqlite3_errstr(rc)); }
+wxString ResultText(int rc) {
+    return wxString::FromUTF8(sqlite3_errstr(rc));
+}
 } // namespace
 
-MyDataProviderBase::~MyDataProviderBase() { MyDataProviderBase::CloseDatabase(); }
+MyDataProviderBase::~MyDataProviderBase() {
+    MyDataProviderBase::CloseDatabase();
+}
 
 void MyDataProviderBase::CloseDatabase() {
     if (!db)
@@ -33,19 +37,33 @@ bool MyDataProviderBase::Open(const wxString&, const wxString&) {
     return false;
 }
 
-qm::CipherDatabase* MyDataProviderBase::GetDatabase() { return db; }
+qm::CipherDatabase* MyDataProviderBase::GetDatabase() {
+    return db;
+}
 
-bool MyDataProviderBase::IsOpen() { return db && db->IsOpen(); }
+bool MyDataProviderBase::IsOpen() {
+    return db && db->IsOpen();
+}
 
-bool MyDataProviderBase::IsEncrypted() { return db && db->IsKeyed(); }
+bool MyDataProviderBase::IsEncrypted() {
+    return db && db->IsKeyed();
+}
 
-void MyDataProviderBase::ReKey(const wxString&) { wxFAIL_MSG("MyDataProviderBase!!!"); }
+void MyDataProviderBase::ReKey(const wxString&) {
+    wxFAIL_MSG("MyDataProviderBase!!!");
+}
 
-void MyDataProviderBase::BeginTransaction() { RequireDatabase().Begin(); }
+void MyDataProviderBase::BeginTransaction() {
+    RequireDatabase().Begin();
+}
 
-void MyDataProviderBase::RollbackTransaction() { RequireDatabase().Rollback(wxEmptyString); }
+void MyDataProviderBase::RollbackTransaction() {
+    RequireDatabase().Rollback(wxEmptyString);
+}
 
-void MyDataProviderBase::CommitTransaction() { RequireDatabase().Commit(); }
+void MyDataProviderBase::CommitTransaction() {
+    RequireDatabase().Commit();
+}
 
 qm::CipherDatabase& MyDataProviderBase::RequireDatabase() {
     if (!db)

@@ -220,8 +220,7 @@ struct Utf16Keys {
     }
 };
 
-template <typename Keys>
-int CompareKeys(Keys a, Keys b) {
+template <typename Keys> int CompareKeys(Keys a, Keys b) {
     for (;;) {
         std::uint16_t keyA = 0, keyB = 0;
         const bool hasA = a.Next(keyA);

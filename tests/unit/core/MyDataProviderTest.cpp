@@ -1,6 +1,6 @@
+#include "core/MyDataProvider.h"
 #include "common/LogCapture.h"
 #include "common/TempHome.h"
-#include "core/MyDataProvider.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -31,9 +31,13 @@ const char* const EarliestLog =
     "data TEXT not null default '',datasize INTEGER not null default 0,appname CHAR(20) not null default '',"
     "apptitle CHAR(100) not null default '');";
 
-wxString Path(const fs::path& p) { return wxString::FromUTF8(p.string()); }
+wxString Path(const fs::path& p) {
+    return wxString::FromUTF8(p.string());
+}
 
-std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
+std::string U8(const wxString& s) {
+    return std::string(s.utf8_str());
+}
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -130,8 +134,8 @@ TEST(MyDataProvider, NewFileHasTheCurrentLayoutAndIsPrivate) {
 }
 
 TEST(MyDataProvider, OlderLayoutsAreBroughtUpToDate) {
-    const std::vector<std::string> current = {"id",       "created", "title",   "type", "description", "data",
-                                              "datasize", "appname", "apptitle", "starred", "tags",    "url"};
+    const std::vector<std::string> current = {"id",       "created", "title",    "type",    "description", "data",
+                                              "datasize", "appname", "apptitle", "starred", "tags",        "url"};
     struct Case {
         const char* name;
         std::vector<std::string> statements;
@@ -139,13 +143,13 @@ TEST(MyDataProvider, OlderLayoutsAreBroughtUpToDate) {
     };
     const std::vector<Case> cases = {
         {"earliest",
-         {EarliestLog,
-          "INSERT INTO log(created,title,type,description,data,datasize,appname,apptitle) VALUES"
-          "('2020-01-02 03:04:05','old',1,'old text',x'00',1,'app','window')"},
+         {EarliestLog, "INSERT INTO log(created,title,type,description,data,datasize,appname,apptitle) VALUES"
+                       "('2020-01-02 03:04:05','old',1,'old text',x'00',1,'app','window')"},
          ",Important,Work,Private,"},
         {"before-urls",
-         {std::string(EarliestLog).replace(std::string(EarliestLog).size() - 2, 2,
-                                           ",starred INTEGER not null default 0,tags TEXT not null default ',');"),
+         {std::string(EarliestLog)
+              .replace(std::string(EarliestLog).size() - 2, 2,
+                       ",starred INTEGER not null default 0,tags TEXT not null default ',');"),
           std::string(CurrentOptions) + ";", "INSERT INTO options VALUES('tags', ',Mine,')",
           "INSERT INTO log(created,title,type,description,data,datasize,appname,apptitle,starred,tags) VALUES"
           "('2020-01-02 03:04:05','old',1,'old text',x'00',1,'app','window',1,',Mine,')"},
@@ -260,8 +264,7 @@ TEST(MyDataProvider, EncryptedDatabase) {
     const fs::path file = qm::test::MakeTempDir() / "vorbel.db";
     const wxString password = wxString::FromUTF8("p'a\"ss; DROP TABLE log;-- Žluťoučký кот");
     const wxString second = wxString::FromUTF8("zweites 'Passwort'");
-    const std::string secrets[] = {U8(password), U8(second), "Žluť",
-                                   "zweites"};
+    const std::string secrets[] = {U8(password), U8(second), "Žluť", "zweites"};
     qm::test::LogCapture log;
     {
         MyDataProvider provider;

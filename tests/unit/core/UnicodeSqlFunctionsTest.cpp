@@ -1,6 +1,6 @@
+#include "core/UnicodeSqlFunctions.h"
 #include "common/TempHome.h"
 #include "core/MyDataProvider.h"
-#include "core/UnicodeSqlFunctions.h"
 #include "core/UnicodeTables.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@ using namespace qm::unicode;
 
 namespace {
 
-std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
+std::string U8(const wxString& s) {
+    return std::string(s.utf8_str());
+}
 
 class UnicodeSql : public testing::Test {
 protected:
@@ -143,18 +145,36 @@ TEST_F(UnicodeSql, TablesMatchTheirExamples) {
         std::uint16_t from;
         std::vector<std::uint16_t> to;
     } cases[] = {
-        {&foldTable, 0x41, {0x61}},       {&foldTable, 0x3A3, {0x3C3}},    {&foldTable, 0x3C2, {0x3C3}},
-        {&lowerTable, 0x130, {0x69}},     {&upperTable, 0x1C6, {0x1C4}},   {&titleTable, 0x1C6, {0x1C5}},
-        {&titleTable, 0x1C5, {0x1C5}},    {&upperTable, 0xDF, {0xDF}},     {&unaccentTable, 0xC0, {0x41}},
-        {&unaccentTable, 0xE9, {0x65}},   {&unaccentTable, 0xFB01, {0x66, 0x69}},
-        {&unaccentTable, 0xBC, {0x31, 0x2044, 0x34}},                      {&unaccentTable, 0x2026, {0x2E, 0x2E, 0x2E}},
-        {&unaccentTable, 0x2122, {0x54, 0x4D}},                            {&unaccentTable, 0xA0, {0x20}},
-        {&unaccentTable, 0x3000, {0x20}}, {&unaccentTable, 0xFF21, {0x41}}, {&unaccentTable, 0x419, {0x418}},
-        {&unaccentTable, 0x3AC, {0x3B1}}, {&unaccentTable, 0xF8, {0x6F}},  {&unaccentTable, 0x142, {0x6C}},
-        {&unaccentTable, 0x111, {0x64}},  {&unaccentTable, 0xE6, {0x61, 0x65}},
-        {&unaccentTable, 0x153, {0x6F, 0x65}},                             {&unaccentTable, 0xDF, {0xDF}},
-        {&unaccentTable, 0xFE, {0xFE}},   {&unaccentTable, 0x2010, {0x2010}}, {&unaccentTable, 0x2019, {0x2019}},
-        {&unaccentTable, 0x301, {0x301}}, {&unaccentTable, 0x41, {0x41}},
+        {&foldTable, 0x41, {0x61}},
+        {&foldTable, 0x3A3, {0x3C3}},
+        {&foldTable, 0x3C2, {0x3C3}},
+        {&lowerTable, 0x130, {0x69}},
+        {&upperTable, 0x1C6, {0x1C4}},
+        {&titleTable, 0x1C6, {0x1C5}},
+        {&titleTable, 0x1C5, {0x1C5}},
+        {&upperTable, 0xDF, {0xDF}},
+        {&unaccentTable, 0xC0, {0x41}},
+        {&unaccentTable, 0xE9, {0x65}},
+        {&unaccentTable, 0xFB01, {0x66, 0x69}},
+        {&unaccentTable, 0xBC, {0x31, 0x2044, 0x34}},
+        {&unaccentTable, 0x2026, {0x2E, 0x2E, 0x2E}},
+        {&unaccentTable, 0x2122, {0x54, 0x4D}},
+        {&unaccentTable, 0xA0, {0x20}},
+        {&unaccentTable, 0x3000, {0x20}},
+        {&unaccentTable, 0xFF21, {0x41}},
+        {&unaccentTable, 0x419, {0x418}},
+        {&unaccentTable, 0x3AC, {0x3B1}},
+        {&unaccentTable, 0xF8, {0x6F}},
+        {&unaccentTable, 0x142, {0x6C}},
+        {&unaccentTable, 0x111, {0x64}},
+        {&unaccentTable, 0xE6, {0x61, 0x65}},
+        {&unaccentTable, 0x153, {0x6F, 0x65}},
+        {&unaccentTable, 0xDF, {0xDF}},
+        {&unaccentTable, 0xFE, {0xFE}},
+        {&unaccentTable, 0x2010, {0x2010}},
+        {&unaccentTable, 0x2019, {0x2019}},
+        {&unaccentTable, 0x301, {0x301}},
+        {&unaccentTable, 0x41, {0x41}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Units(*c.table, c.from), c.to) << std::hex << c.from;
