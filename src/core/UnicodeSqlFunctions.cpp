@@ -10,6 +10,18 @@
 
 using qm::unicode::UnicodeTable;
 
+namespace qm::unicode {
+
+std::uint16_t ComparisonKey(std::uint32_t c) {
+    auto u = static_cast<std::uint16_t>(c & 0xFFFF);
+    // ASCII folds to lower case only; most searched text is ASCII, so it skips both tables.
+    if (u < 0x80)
+        return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+    return foldTable.MapFirst(unaccentTable.MapFirst(u));
+}
+
+} // namespace qm::unicode
+
 namespace {
 
 constexpr int MaxLikePatternBytes = 50000;
@@ -256,17 +268,6 @@ int AutoExtensionEntry(sqlite3* connection, const char**, const sqlite3_api_rout
 }
 
 } // namespace
-
-namespace qm::unicode {
-
-std::uint16_t ComparisonKey(std::uint32_t c) {
-    auto u = static_cast<std::uint16_t>(c & 0xFFFF);
-    if (u >= 0x80)
-        u = unaccentTable.MapFirst(u);
-    return foldTable.MapFirst(u);
-}
-
-} // namespace qm::unicode
 
 void RegisterUnicodeSqlFunctions() {
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&AutoExtensionEntry));

@@ -186,6 +186,8 @@ TEST_F(UnicodeSql, TablesMatchTheirExamples) {
     for (std::uint32_t u = 0; u <= 0xFFFF; ++u)
         ASSERT_FALSE(unaccentTable.Lookup(static_cast<std::uint16_t>(u)).empty()) << u;
 
+    for (std::uint16_t c = 0; c < 0x80; ++c)
+        ASSERT_EQ(ComparisonKey(c), foldTable.MapFirst(c)) << c;
     EXPECT_EQ(ComparisonKey(U'Á'), ComparisonKey(U'a'));
     EXPECT_EQ(ComparisonKey(0x1D400), ComparisonKey(0xD400));
 }
