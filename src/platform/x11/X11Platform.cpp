@@ -24,5 +24,11 @@ X11Platform::X11Platform() : m_display(std::make_unique<X11Display>()), m_proces
 
 X11Platform::~X11Platform() = default;
 
+KeyInjector* X11Platform::GetKeyInjector() {
+    if (!m_keyInjector)
+        m_keyInjector = std::make_unique<X11KeyInjector>();
+    return m_keyInjector->IsAvailable() ? m_keyInjector.get() : nullptr;
+}
+
 } // namespace x11
 } // namespace qm::platform

@@ -3,6 +3,7 @@
 
 #include "platform/api/Platform.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11KeyInjector.h"
 
 namespace qm::platform::x11 {
 
@@ -13,7 +14,7 @@ public:
 
     const char* GetName() const override { return "x11"; }
     Clipboard* GetClipboard() override { return nullptr; }
-    KeyInjector* GetKeyInjector() override { return nullptr; }
+    KeyInjector* GetKeyInjector() override;
     Hotkeys* GetHotkeys() override { return nullptr; }
     MouseEvents* GetMouseEvents() override { return nullptr; }
     Windows* GetWindows() override { return m_windows.get(); }
@@ -27,6 +28,7 @@ private:
     std::unique_ptr<X11Display> m_display;
     std::unique_ptr<Windows> m_windows;
     std::unique_ptr<Processes> m_processes;
+    std::unique_ptr<X11KeyInjector> m_keyInjector;
 };
 
 } // namespace qm::platform::x11

@@ -1,0 +1,524 @@
+#include "platform/x11/X11KeyInjector.h"
+
+#include "platform/api/VirtualKeys.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/thread.h>
+
+#include <X11/XF86keysym.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <thread>
+
+namespace qm::platform::x11 {
+
+namespace {
+
+// A target looks a keysym up only when it handles the key event, so a borrowed key keeps its keysym at least
+// this long after its last press (measured: given back at once the character was lost every time, after 20 ms
+// never).
+constexpr auto kSettleTime = std::chrono::milliseconds(100);
+
+Display* AsDisplay(void* display) {
+    return static_cast<Display*>(display);
+}
+
+// Catches the X errors of one display while alive, passing other displays' errors to the previous handler.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display)
+        : m_display(display), m_outer(s_current), m_previous(XSetErrorHandler(&ErrorTrap::Handle)) {
+        s_current = this;
+    }
+    ~ErrorTrap() {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+        s_current = m_outer;
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+    // Waits for the server's answer first: errors arrive asynchronously.
+    bool Failed() {
+        XSync(m_display, False);
+        return m_failed;
+    }
+
+private:
+    static int Handle(Display* display, XErrorEvent* event) {
+        for (ErrorTrap* trap = s_current; trap; trap = trap->m_outer) {
+            if (trap->m_display == display) {
+                trap->m_failed = true;
+                return 0;
+            }
+        }
+        return s_current && s_current->m_previous ? s_current->m_previous(display, event) : 0;
+    }
+
+    static inline ErrorTrap* s_current = nullptr;
+    Display* m_display;
+    ErrorTrap* m_outer;
+    XErrorHandler m_previous;
+    bool m_failed = false;
+};
+
+// The keysyms of a virtual key: a key is pressed through the first one the layout carries; it counts as held
+// when any of them is down.
+std::vector<KeySym> KeysymsOf(int vk) {
+    if (vk >= VK_A && vk <= VK_Z)
+        return {static_cast<KeySym>(XK_a + (vk - VK_A))};
+    if (vk >= VK_0 && vk <= VK_9)
+        return {static_cast<KeySym>(XK_0 + (vk - VK_0))};
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return {static_cast<KeySym>(XK_KP_0 + (vk - VK_NUMPAD0))};
+    if (vk >= VK_F1 && vk <= VK_F24)
+        return {static_cast<KeySym>(XK_F1 + (vk - VK_F1))};
+
+    struct Entry {
+        int vk;
+        std::initializer_list<KeySym> keysyms;
+    };
+    static const Entry kTable[] = {
+        {VK_CANCEL, {XK_Break}},
+        {VK_BACK, {XK_BackSpace}},
+        {VK_TAB, {XK_Tab}},
+        {VK_CLEAR, {XK_Clear}},
+        {VK_RETURN, {XK_Return}},
+        {VK_SHIFT, {XK_Shift_L, XK_Shift_R}},
+        {VK_CONTROL, {XK_Control_L, XK_Control_R}},
+        {VK_MENU, {XK_Alt_L, XK_Alt_R}},
+        {VK_PAUSE, {XK_Pause}},
+        {VK_CAPITAL, {XK_Caps_Lock}},
+        {VK_ESCAPE, {XK_Escape}},
+        {VK_SPACE, {XK_space}},
+        {VK_PRIOR, {XK_Prior}},
+        {VK_NEXT, {XK_Next}},
+        {VK_END, {XK_End}},
+        {VK_HOME, {XK_Home}},
+        {VK_LEFT, {XK_Left}},
+        {VK_UP, {XK_Up}},
+        {VK_RIGHT, {XK_Right}},
+        {VK_DOWN, {XK_Down}},
+        {VK_SELECT, {XK_Select}},
+        {VK_PRINT, {XK_Print}},
+        {VK_EXECUTE, {XK_Execute}},
+        {VK_SNAPSHOT, {XK_Print}},
+        {VK_INSERT, {XK_Insert}},
+        {VK_DELETE, {XK_Delete}},
+        {VK_HELP, {XK_Help}},
+        {VK_LWIN, {XK_Super_L}},
+        {VK_RWIN, {XK_Super_R}},
+        {VK_APPS, {XK_Menu}},
+        {VK_SLEEP, {XF86XK_Sleep}},
+        {VK_MULTIPLY, {XK_KP_Multiply}},
+        {VK_ADD, {XK_KP_Add}},
+        {VK_SEPARATOR, {XK_KP_Separator}},
+        {VK_SUBTRACT, {XK_KP_Subtract}},
+        {VK_DECIMAL, {XK_KP_Decimal}},
+        {VK_DIVIDE, {XK_KP_Divide}},
+        {VK_NUMLOCK, {XK_Num_Lock}},
+        {VK_SCROLL, {XK_Scroll_Lock}},
+        {VK_LSHIFT, {XK_Shift_L}},
+        {VK_RSHIFT, {XK_Shift_R}},
+        {VK_LCONTROL, {XK_Control_L}},
+        {VK_RCONTROL, {XK_Control_R}},
+        {VK_LMENU, {XK_Alt_L}},
+        {VK_RMENU, {XK_Alt_R, XK_ISO_Level3_Shift}}, // AltGr on many layouts
+        {VK_BROWSER_BACK, {XF86XK_Back}},
+        {VK_BROWSER_FORWARD, {XF86XK_Forward}},
+        {VK_BROWSER_REFRESH, {XF86XK_Refresh}},
+        {VK_BROWSER_STOP, {XF86XK_Stop}},
+        {VK_BROWSER_SEARCH, {XF86XK_Search}},
+        {VK_BROWSER_FAVORITES, {XF86XK_Favorites}},
+        {VK_BROWSER_HOME, {XF86XK_HomePage}},
+        {VK_VOLUME_MUTE, {XF86XK_AudioMute}},
+        {VK_VOLUME_DOWN, {XF86XK_AudioLowerVolume}},
+        {VK_VOLUME_UP, {XF86XK_AudioRaiseVolume}},
+        {VK_MEDIA_NEXT_TRACK, {XF86XK_AudioNext}},
+        {VK_MEDIA_PREV_TRACK, {XF86XK_AudioPrev}},
+        {VK_MEDIA_STOP, {XF86XK_AudioStop}},
+        {VK_MEDIA_PLAY_PAUSE, {XF86XK_AudioPlay}},
+        {VK_LAUNCH_MAIL, {XF86XK_Mail}},
+        {VK_OEM_1, {XK_semicolon}},
+        {VK_OEM_PLUS, {XK_equal}},
+        {VK_OEM_COMMA, {XK_comma}},
+        {VK_OEM_MINUS, {XK_minus}},
+        {VK_OEM_PERIOD, {XK_period}},
+        {VK_OEM_2, {XK_slash}},
+        {VK_OEM_3, {XK_grave}},
+        {VK_OEM_4, {XK_bracketleft}},
+        {VK_OEM_5, {XK_backslash}},
+        {VK_OEM_6, {XK_bracketright}},
+        {VK_OEM_7, {XK_apostrophe}},
+        {VK_OEM_102, {XK_less}},
+    };
+    for (const auto& e : kTable) {
+        if (e.vk == vk)
+            return e.keysyms;
+    }
+    return {};
+}
+
+// The keysym that types a character; NoSymbol for characters no key event can give (controls, surrogates).
+KeySym CharacterKeysym(char32_t ch) {
+    switch (ch) {
+    case U'\t':
+        return XK_Tab;
+    case U'\b':
+        return XK_BackSpace;
+    case U'\n':
+    case U'\r':
+        return XK_Return;
+    case 0x1B:
+        return XK_Escape;
+    default:
+        break;
+    }
+    if ((ch >= 0x20 && ch <= 0x7E) || (ch >= 0xA0 && ch <= 0xFF))
+        return ch; // Latin-1 keysyms equal their code points
+    if (ch >= 0x100 && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF))
+        return 0x01000000 | ch;
+    return NoSymbol;
+}
+
+} // namespace
+
+X11KeyInjector::X11KeyInjector(const std::string& displayName) : m_display(displayName) {
+    m_xtest = m_display.IsOpen() && m_display.GetExtensions().xtest;
+}
+
+X11KeyInjector::~X11KeyInjector() {
+    if (!IsAvailable())
+        return;
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    {
+        ErrorTrap trap(dpy);
+        for (int keycode : m_pressed)
+            XTestFakeKeyEvent(dpy, static_cast<unsigned>(keycode), False, CurrentTime);
+    }
+    m_pressed.clear();
+    if (!m_borrowed.empty()) {
+        // No event loop to keep running here: a plain sleep lets the targets read the last characters.
+        Clock::time_point last = Clock::time_point::min();
+        for (const auto& b : m_borrowed)
+            last = std::max(last, b.lastUse);
+        std::this_thread::sleep_until(last + kSettleTime);
+        RestoreBorrowedKeys();
+    }
+}
+
+bool X11KeyInjector::IsAvailable() const {
+    return m_xtest;
+}
+
+bool X11KeyInjector::LoadMapping() {
+    if (m_mappingValid)
+        return true;
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    XDisplayKeycodes(dpy, &m_minKeycode, &m_maxKeycode);
+    int perKeycode = 0;
+    KeySym* syms =
+        XGetKeyboardMapping(dpy, static_cast<KeyCode>(m_minKeycode), m_maxKeycode - m_minKeycode + 1, &perKeycode);
+    if (!syms)
+        return false;
+    m_keysymsPerKeycode = perKeycode;
+    m_mapping.assign(syms, syms + static_cast<size_t>(m_maxKeycode - m_minKeycode + 1) * perKeycode);
+    XFree(syms);
+    m_mappingValid = true;
+    return true;
+}
+
+unsigned long X11KeyInjector::GetKeysym(int keycode, int column) const {
+    if (keycode < m_minKeycode || keycode > m_maxKeycode || column >= m_keysymsPerKeycode)
+        return NoSymbol;
+    return m_mapping[static_cast<size_t>(keycode - m_minKeycode) * m_keysymsPerKeycode + column];
+}
+
+bool X11KeyInjector::IsBorrowed(int keycode) const {
+    return std::any_of(m_borrowed.begin(), m_borrowed.end(), [&](const auto& b) { return b.keycode == keycode; });
+}
+
+int X11KeyInjector::FindCarryingKey(unsigned long keysym, bool& shift) {
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    // The first two columns are the first group without and with Shift: they tell the truth only while that group
+    // is active and no other level modifier (Shift, Caps Lock, AltGr) is in effect. Num Lock is harmless.
+    XkbStateRec state{};
+    if (XkbGetState(dpy, XkbUseCoreKbd, &state) != Success || state.group != 0 || (state.mods & ~Mod2Mask) != 0)
+        return 0;
+    for (int column = 0; column < 2; ++column) {
+        for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode) {
+            if (GetKeysym(keycode, column) == keysym && !IsBorrowed(keycode)) {
+                shift = column == 1;
+                return keycode;
+            }
+        }
+    }
+    return 0;
+}
+
+int X11KeyInjector::BorrowKey(unsigned long keysym) {
+    for (auto& b : m_borrowed) {
+        if (b.keysym == keysym)
+            return b.keycode;
+    }
+    for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode) {
+        if (IsBorrowed(keycode))
+            continue;
+        bool empty = true;
+        for (int column = 0; column < m_keysymsPerKeycode && empty; ++column)
+            empty = GetKeysym(keycode, column) == NoSymbol;
+        if (!empty)
+            continue;
+        if (!BindKey(keycode, keysym))
+            return 0;
+        m_borrowed.push_back({keycode, keysym, Clock::now()});
+        return keycode;
+    }
+    if (m_borrowed.empty())
+        return 0; // the layout leaves no key free
+    auto oldest = std::min_element(m_borrowed.begin(), m_borrowed.end(),
+                                   [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+    WaitUntil(oldest->lastUse + kSettleTime);
+    if (!BindKey(oldest->keycode, keysym))
+        return 0;
+    oldest->keysym = keysym;
+    return oldest->keycode;
+}
+
+bool X11KeyInjector::BindKey(int keycode, unsigned long keysym) {
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    // The same keysym in both columns: Shift or Caps Lock held by the user cannot change it.
+    KeySym syms[2] = {keysym, keysym};
+    ErrorTrap trap(dpy);
+    XChangeKeyboardMapping(dpy, keycode, 2, syms, 1);
+    m_mappingValid = false;
+    return !trap.Failed();
+}
+
+void X11KeyInjector::RestoreBorrowedKeys() {
+    if (m_borrowed.empty())
+        return;
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    // Spare keys had no symbols: give back as many empty columns as the mapping has.
+    std::vector<KeySym> empty(static_cast<size_t>(std::max(m_keysymsPerKeycode, 1)), NoSymbol);
+    ErrorTrap trap(dpy);
+    for (const auto& b : m_borrowed)
+        XChangeKeyboardMapping(dpy, b.keycode, static_cast<int>(empty.size()), empty.data(), 1);
+    trap.Failed();
+    m_borrowed.clear();
+    m_mappingValid = false;
+}
+
+bool X11KeyInjector::FakeKey(int keycode, bool down) {
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    return XTestFakeKeyEvent(dpy, static_cast<unsigned>(keycode), down ? True : False, CurrentTime) != 0;
+}
+
+bool X11KeyInjector::PressAndRelease(int keycode, bool withShift) {
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    int shiftKeycode = 0;
+    if (withShift) {
+        shiftKeycode = XKeysymToKeycode(dpy, XK_Shift_L);
+        if (!shiftKeycode)
+            return false;
+    }
+    ErrorTrap trap(dpy);
+    bool ok = true;
+    if (shiftKeycode)
+        ok = FakeKey(shiftKeycode, true);
+    ok = ok && FakeKey(keycode, true);
+    // Releases go out whatever failed before them.
+    ok = FakeKey(keycode, false) && ok;
+    if (shiftKeycode)
+        ok = FakeKey(shiftKeycode, false) && ok;
+    ok = !trap.Failed() && ok;
+    DrainEvents();
+    return ok;
+}
+
+bool X11KeyInjector::SendKey(int virtualKey, bool down) {
+    if (!IsAvailable())
+        return false;
+    DrainEvents();
+    if (!LoadMapping())
+        return false;
+    int keycode = 0;
+    for (KeySym keysym : KeysymsOf(virtualKey)) {
+        for (int k = m_minKeycode; k <= m_maxKeycode && !keycode; ++k) {
+            for (int column = 0; column < m_keysymsPerKeycode && !keycode; ++column) {
+                if (GetKeysym(k, column) == keysym && !IsBorrowed(k))
+                    keycode = k;
+            }
+        }
+        if (keycode)
+            break;
+    }
+    if (!keycode)
+        return false;
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    ErrorTrap trap(dpy);
+    bool ok = FakeKey(keycode, down) && !trap.Failed();
+    if (down && ok) {
+        m_pressed.insert(keycode);
+    } else if (!down) {
+        auto it = m_pressed.find(keycode);
+        if (it != m_pressed.end())
+            m_pressed.erase(it);
+    }
+    DrainEvents();
+    return ok;
+}
+
+bool X11KeyInjector::TypeCharacter(char32_t ch) {
+    if (!IsAvailable())
+        return false;
+    KeySym keysym = CharacterKeysym(ch);
+    if (keysym == NoSymbol)
+        return false;
+    DrainEvents();
+    if (!LoadMapping())
+        return false;
+    bool shift = false;
+    if (int keycode = FindCarryingKey(keysym, shift))
+        return PressAndRelease(keycode, shift);
+    int keycode = BorrowKey(keysym);
+    if (!keycode)
+        return false;
+    bool ok = PressAndRelease(keycode, false);
+    for (auto& b : m_borrowed) {
+        if (b.keycode == keycode)
+            b.lastUse = Clock::now();
+    }
+    return ok;
+}
+
+void X11KeyInjector::EndTyping() {
+    if (m_borrowed.empty())
+        return;
+    Clock::time_point last = Clock::time_point::min();
+    for (const auto& b : m_borrowed)
+        last = std::max(last, b.lastUse);
+    WaitUntil(last + kSettleTime);
+    RestoreBorrowedKeys();
+    DrainEvents();
+}
+
+bool X11KeyInjector::SendMouseButton(MouseButton button, bool down) {
+    if (!IsAvailable())
+        return false;
+    unsigned number = 1;
+    switch (button) {
+    case MouseButton::Left:
+        number = 1;
+        break;
+    case MouseButton::Middle:
+        number = 2;
+        break;
+    case MouseButton::Right:
+        number = 3;
+        break;
+    case MouseButton::X1:
+        number = 8;
+        break;
+    case MouseButton::X2:
+        number = 9;
+        break;
+    }
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    ErrorTrap trap(dpy);
+    bool ok = XTestFakeButtonEvent(dpy, number, down ? True : False, CurrentTime) != 0;
+    ok = !trap.Failed() && ok;
+    DrainEvents();
+    return ok;
+}
+
+void X11KeyInjector::Pause(int milliseconds) {
+    WaitUntil(Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0)));
+}
+
+void X11KeyInjector::WaitUntil(Clock::time_point when) {
+    // Keeps the program's own events flowing (a clipboard we own must keep answering), but holds back the user's
+    // input to our windows until the keystrokes are out.
+    constexpr long kCategories = wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT;
+    do {
+        if (wxTheApp && wxThread::IsMain()) {
+            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+                loop->YieldFor(kCategories);
+            } else {
+                wxEventLoop temporary;
+                temporary.YieldFor(kCategories);
+            }
+        }
+        if (IsAvailable())
+            DrainEvents();
+        auto now = Clock::now();
+        if (now >= when)
+            break;
+        std::this_thread::sleep_for(std::min<Clock::duration>(when - now, std::chrono::milliseconds(2)));
+    } while (Clock::now() < when);
+}
+
+bool X11KeyInjector::IsKeyDown(int virtualKey) {
+    if (!m_display.IsOpen())
+        return false;
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    unsigned buttonMask = 0;
+    switch (virtualKey) {
+    case VK_LBUTTON:
+        buttonMask = Button1Mask;
+        break;
+    case VK_MBUTTON:
+        buttonMask = Button2Mask;
+        break;
+    case VK_RBUTTON:
+        buttonMask = Button3Mask;
+        break;
+    default:
+        break;
+    }
+    if (buttonMask) {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return (mask & buttonMask) != 0;
+    }
+    DrainEvents();
+    if (!LoadMapping())
+        return false;
+    char keys[32] = {};
+    XQueryKeymap(dpy, keys);
+    for (KeySym keysym : KeysymsOf(virtualKey)) {
+        for (int k = m_minKeycode; k <= m_maxKeycode; ++k) {
+            bool carries = false;
+            for (int column = 0; column < m_keysymsPerKeycode && !carries; ++column)
+                carries = GetKeysym(k, column) == keysym;
+            if (carries && k < 256 && (keys[k / 8] & (1 << (k % 8))))
+                return true;
+        }
+    }
+    return false;
+}
+
+void X11KeyInjector::DrainEvents() {
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    if (!dpy)
+        return;
+    while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            m_mappingValid = false;
+        }
+    }
+}
+
+} // namespace qm::platform::x11

@@ -1,0 +1,73 @@
+// Simulated keys and mouse buttons through XTest, on a connection of its own.
+#pragma once
+
+#include "platform/api/KeyInjector.h"
+#include "platform/x11/X11Display.h"
+
+#include <chrono>
+#include <set>
+#include <vector>
+
+namespace qm::platform::x11 {
+
+class X11KeyInjector : public KeyInjector {
+public:
+    // Opens its own connection to the display named by `displayName` ($DISPLAY when empty).
+    explicit X11KeyInjector(const std::string& displayName = std::string());
+    // Releases what is still held and gives back borrowed keys.
+    ~X11KeyInjector() override;
+    X11KeyInjector(const X11KeyInjector&) = delete;
+    X11KeyInjector& operator=(const X11KeyInjector&) = delete;
+
+    // False without a display or without XTest: nothing can be sent then.
+    bool IsAvailable() const;
+
+    bool SendKey(int virtualKey, bool down) override;
+    bool TypeCharacter(char32_t ch) override;
+    void EndTyping() override;
+    bool SendMouseButton(MouseButton button, bool down) override;
+    void Pause(int milliseconds) override;
+    bool IsKeyDown(int virtualKey) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // A spare key (one without symbols) lent to a character's keysym.
+    struct BorrowedKey {
+        int keycode = 0;
+        unsigned long keysym = 0;
+        Clock::time_point lastUse;
+    };
+
+    bool LoadMapping();
+    unsigned long GetKeysym(int keycode, int column) const;
+    bool IsBorrowed(int keycode) const;
+    // A key that yields `keysym` in the current keyboard state without modifiers (shift false) or with Shift
+    // only (shift true); 0 when there is none.
+    int FindCarryingKey(unsigned long keysym, bool& shift);
+    // A spare key bound to `keysym`, rebinding the least recently used one when all are lent; 0 when none.
+    int BorrowKey(unsigned long keysym);
+    bool BindKey(int keycode, unsigned long keysym);
+    void RestoreBorrowedKeys();
+    bool PressAndRelease(int keycode, bool withShift);
+    bool FakeKey(int keycode, bool down);
+    // Reads what the server sent to this connection; a mapping change invalidates the cached mapping.
+    void DrainEvents();
+    void WaitUntil(Clock::time_point when);
+
+    X11Display m_display;
+    bool m_xtest = false;
+
+    // The core keyboard mapping as last read: (max - min + 1) rows of m_keysymsPerKeycode keysyms.
+    std::vector<unsigned long> m_mapping;
+    int m_minKeycode = 0;
+    int m_maxKeycode = 0;
+    int m_keysymsPerKeycode = 0;
+    bool m_mappingValid = false;
+
+    std::vector<BorrowedKey> m_borrowed;
+    // Keycodes pressed through SendKey and not released yet.
+    std::multiset<int> m_pressed;
+};
+
+} // namespace qm::platform::x11
