@@ -14,6 +14,7 @@ struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels; // width * height * 4 bytes
+    // True when the picture has pixels.
     bool IsOk() const { return width > 0 && height > 0; }
 };
 

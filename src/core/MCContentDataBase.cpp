@@ -200,7 +200,10 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
         }
         try {
             auto format = std::make_shared<MCFormatData>();
-            format->name = wxString::FromUTF8(reinterpret_cast<const char*>(name), nameLength);
+            const char* nameBytes = reinterpret_cast<const char*>(name);
+            format->name = wxString::FromUTF8(nameBytes, nameLength);
+            if (format->name.empty() && nameLength > 0)
+                format->name = wxString::From8BitData(nameBytes, nameLength); // not UTF-8: keep a usable name
             // The stored id belonged to the writer's session; the name says which format it is here.
             format->id = GetFormatIdByName(format->name);
             if (dataLength > 0) {

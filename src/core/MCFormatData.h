@@ -9,9 +9,11 @@
 
 class MCFormatData {
 public:
-    wxMemoryBuffer data{0}; // the format's bytes exactly as the clipboard held them
-    wxString name;          // "CF_UNICODETEXT", "HTML Format", ... (what makes stored clips portable)
-    std::uint32_t id = 0;   // the clipboard format id in this process
+    // The format's bytes exactly as the clipboard held them. Starts unallocated (clips can hold thousands of
+    // formats): fill it with AppendData or GetWriteBuf, not AppendByte.
+    wxMemoryBuffer data{0};
+    wxString name;        // "CF_UNICODETEXT", "HTML Format", ... (what makes stored clips portable)
+    std::uint32_t id = 0; // the clipboard format id in this process
 
     // Sets `id` and takes the name that id has now (GetFormatNameById).
     void SetFormat(std::uint32_t formatId);

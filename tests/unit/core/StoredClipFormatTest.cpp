@@ -142,6 +142,13 @@ TEST(StoredClipFormat, StoredIdIsIgnoredAndTheNameDecides) {
     EXPECT_EQ(loaded.formats[0]->id, GetFormatIdByName("HTML Format"));
     EXPECT_EQ(loaded.formats[1]->id, CF_UNICODETEXT);
     EXPECT_EQ(loaded.formats[1]->Size(), 0u);
+
+    // A name that is not UTF-8 keeps a name (taken as Latin-1) and gets an id for it.
+    const Bytes latin1 = RecordBuilder().Count(1).Add(0xC001, "caf\xE9", "x").bytes;
+    MCContentDataBase clip;
+    ASSERT_TRUE(clip.LoadFromBuffer(latin1.data(), latin1.size(), false));
+    EXPECT_EQ(clip.formats[0]->name, wxString::FromUTF8("caf\xC3\xA9"));
+    EXPECT_EQ(clip.formats[0]->id, GetFormatIdByName(wxString::FromUTF8("caf\xC3\xA9")));
 }
 
 TEST(StoredClipFormat, RefusesToWriteMoreThan65535Formats) {
