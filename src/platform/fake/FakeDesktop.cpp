@@ -31,8 +31,8 @@ std::string FakeProcesses::GetExecutablePath(int pid) {
     return it == m_processes.end() ? std::string() : it->second;
 }
 
-bool FakeAutostart::Enable(const std::string&, const std::string& command) {
-    m_command = command;
+bool FakeAutostart::Enable(const std::string&, const std::vector<std::string>& argv) {
+    m_command = argv;
     m_enabled = true;
     return true;
 }

@@ -52,13 +52,12 @@ private:
 class FakeAutostart : public Autostart {
 public:
     bool IsEnabled() override { return m_enabled; }
-    bool Enable(const std::string& appName, const std::string& command) override;
+    std::vector<std::string> GetCommand() override { return m_command; }
+    bool Enable(const std::string& appName, const std::vector<std::string>& argv) override;
     bool Disable() override;
 
-    const std::string& GetCommand() const { return m_command; }
-
 private:
-    std::string m_command;
+    std::vector<std::string> m_command;
     bool m_enabled = false;
 };
 

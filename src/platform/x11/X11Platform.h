@@ -4,6 +4,7 @@
 #include "platform/api/Platform.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11KeyInjector.h"
+#include "platform/x11/XdgAutostart.h"
 
 namespace qm::platform::x11 {
 
@@ -19,7 +20,7 @@ public:
     MouseEvents* GetMouseEvents() override { return nullptr; }
     Windows* GetWindows() override { return m_windows.get(); }
     Processes* GetProcesses() override { return m_processes.get(); }
-    Autostart* GetAutostart() override { return nullptr; }
+    Autostart* GetAutostart() override { return &m_autostart; }
 
     // Null when no display could be opened.
     X11Display* GetDisplay() { return m_display && m_display->IsOpen() ? m_display.get() : nullptr; }
@@ -29,6 +30,7 @@ private:
     std::unique_ptr<Windows> m_windows;
     std::unique_ptr<Processes> m_processes;
     std::unique_ptr<X11KeyInjector> m_keyInjector;
+    XdgAutostart m_autostart{"quillmere.desktop"};
 };
 
 } // namespace qm::platform::x11

@@ -1,0 +1,11 @@
+#include "app/AppGlobals.h"
+
+wxString ProgramFolder;
+wxString DataFolder;
+wxString ResourceArchiveUrl;
+wxFrame* pMainFrame = nullptr;
+wxString HomePageLink;
+wxString FeedbackPageLink;
+wxString HelpCenterLink;
+wxString UpdatesPageLink;
+wxString MacrosHelpLink;

@@ -1,0 +1,10 @@
+// Shows the crash report the last run left behind and asks whether to keep it.
+#pragma once
+
+#include <wx/dialog.h>
+
+class CrashReportPreview : public wxDialog {
+public:
+    // OK keeps the archive, Cancel discards it.
+    CrashReportPreview(wxWindow* parent, const wxString& archivePath);
+};

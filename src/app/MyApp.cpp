@@ -1,0 +1,287 @@
+#include "app/MyApp.h"
+
+#include "app/ConfigFile.h"
+#include "app/CrashReport.h"
+#include "app/CrashReportPreview.h"
+#include "app/Relaunch.h"
+#include "core/LiveOptions.h"
+#include "utility/Utilities.h"
+
+#include <wx/cmdline.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/snglinst.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+#include <wx/wx.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+wxBEGIN_EVENT_TABLE(MyApp, wxApp)
+    EVT_QUERY_END_SESSION(MyApp::OnQueryEndSession)
+    EVT_END_SESSION(MyApp::OnEndSession)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// The interface font scale as the theme defines it: 0.75 ... 1.50, anything else counts as 1.
+double CurrentFontScale() {
+    double scale = 1.0;
+    if (auto* config = wxConfigBase::Get(false))
+        scale = config->ReadDouble("/Options/InterfaceFontScale", 1.0);
+    return (scale >= 0.75 && scale <= 1.5) ? scale : 1.0;
+}
+
+wxFont InterfaceFont() {
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (!font.IsOk())
+        font = *wxNORMAL_FONT;
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * CurrentFontScale());
+    return font;
+}
+
+} // namespace
+
+MyApp::MyApp() = default;
+
+MyApp::~MyApp() {
+    localization.reset();
+    ipcServer.reset();
+    singleInstanceChecker.reset();
+}
+
+bool MyApp::Initialize(int& argc, wxChar** argv) {
+    // Help and command-line errors end the start here, before the toolkit asks for a display.
+    std::vector<wxString> args;
+    for (int i = 0; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    const auto request = qm::app::ParseCommandLine(args);
+    if (request.action == qm::app::CommandLineRequest::Action::ShowHelp) {
+        std::fputs(request.message.utf8_str(), stdout);
+        std::fflush(stdout);
+        std::exit(EXIT_SUCCESS);
+    }
+    if (request.action == qm::app::CommandLineRequest::Action::Error) {
+        std::fputs(request.message.utf8_str(), stderr);
+        std::fflush(stderr);
+        std::exit(EXIT_FAILURE);
+    }
+    return wxApp::Initialize(argc, argv);
+}
+
+void MyApp::OnInitCmdLine(wxCmdLineParser& parser) { qm::app::DescribeCommandLine(parser); }
+
+bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    isPortable = parser.Found("p") || qm::app::IsPortableExecutableName(argv[0]) ||
+                 qm::app::IsPortableExecutableName(wxStandardPaths::Get().GetExecutablePath());
+    isRestarted = parser.Found("restart");
+    if (isRestarted) {
+        // Gives the instance that started this one time to end.
+        wxMilliSleep(0);
+        wxMilliSleep(300);
+        wxMilliSleep(0);
+    }
+    return true;
+}
+
+bool MyApp::OnInit() {
+    if (!wxApp::OnInit())
+        return false;
+    pMainFrame = nullptr;
+    SetAppName("Quillmere");
+    SetVendorName("Pelmaric");
+
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxGIFHandler);
+    wxImage::AddHandler(new wxXPMHandler);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+
+    InitFolders();
+    InitWebLinks();
+
+    qm::app::CrashReportSettings crash;
+    crash.reportFolder = (DataFolder + "CrashReport").utf8_string();
+    crash.configPath = (DataFolder + "quillmere.cfg").utf8_string();
+    crash.restartArgv =
+        qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
+    qm::app::InstallCrashHandler(crash);
+
+    // wxGTK sends no session events: the desktop ends us with SIGTERM (or SIGHUP with the terminal).
+    SetSignalHandler(SIGTERM, &MyApp::OnTerminateSignal);
+    SetSignalHandler(SIGHUP, &MyApp::OnTerminateSignal);
+
+    StartMainFrame();
+    if (!pMainFrame)
+        return false;
+    SetTopWindow(pMainFrame);
+    CallAfter([this] { OfferPendingCrashReport(); });
+
+#ifdef QM_TEST_HOOKS
+    // Test builds only: a crash or a relaunch on request, so the recovery paths can be tested end to end.
+    // A relaunched instance ignores it, so a test cannot loop.
+    wxString hook;
+    if (!isRestarted && wxGetEnv("QM_TEST_HOOK", &hook)) {
+        if (hook == "crash")
+            CallAfter([] { std::raise(SIGSEGV); });
+        else if (hook == "restart")
+            CallAfter([this] {
+                if (Restart())
+                    EndSession();
+            });
+    }
+#endif
+    return true;
+}
+
+void MyApp::InitFolders() {
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    paths.UseAppInfo(wxStandardPaths::AppInfo_AppName);
+    // wx 3.2 keeps its user data folder at ~/.<name> even with the XDG layout: the data folder follows XDG here.
+
+    ProgramFolder = wxFileName(paths.GetExecutablePath()).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    DataFolder = isPortable ? ProgramFolder : qm::app::UserDataFolder(GetAppName()) + wxFILE_SEP_PATH;
+    ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(ProgramFolder + "resource.bin"));
+    if (!isPortable && !wxFileName::DirExists(DataFolder))
+        wxFileName::Mkdir(DataFolder, 0700, wxPATH_MKDIR_FULL);
+    InitConfig();
+    // Localisation (CLocalizationHelper) and the theme palette are set up here once they exist.
+}
+
+void MyApp::InitConfig() { wxConfigBase::Set(qm::app::OpenConfigFile(DataFolder + "quillmere.cfg").release()); }
+
+void MyApp::InitWebLinks() {
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    const auto counters = qm::app::CountRun(*config, std::time(nullptr));
+    const wxString query =
+        qm::app::BuildUsageQuery(counters, config->Read("/Options/Localization/LanguageStr", wxString()));
+    const auto links = qm::app::BuildWebLinks(query, HasCyrillicKeyboardLayout());
+    HomePageLink = links.home;
+    FeedbackPageLink = links.feedback;
+    HelpCenterLink = links.helpCenter;
+    UpdatesPageLink = links.updates;
+    MacrosHelpLink = links.macrosHelp;
+    config->Flush();
+}
+
+int MyApp::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MOUSEWHEEL) {
+        auto& wheel = static_cast<wxMouseEvent&>(event);
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        const bool zoom = window && wheel.ControlDown() && !wheel.AltDown() && !wheel.ShiftDown() &&
+                          wheel.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL && pMainFrame &&
+                          wxGetTopLevelParent(window) == pMainFrame && wheel.GetWheelDelta() > 0;
+        if (!zoom) {
+            wheelZoom.Reset();
+            return Event_Skip;
+        }
+        const double scale = CurrentFontScale();
+        const double newScale = wheelZoom.AddRotation(wheel.GetWheelRotation(), wheel.GetWheelDelta(), scale);
+        if (newScale != scale) {
+            wxConfigBase* config = wxConfigBase::Get(false);
+            if (config)
+                config->Write("/Options/InterfaceFontScale", newScale);
+            // The main window reapplies the interface font to itself and its controls.
+            pMainFrame->SetFont(InterfaceFont());
+            pMainFrame->Layout();
+            if (config)
+                config->Flush();
+        }
+        return Event_Processed;
+    }
+    if (type == wxEVT_CREATE) {
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (window && window->IsTopLevel() && wxConfigBase::Get(false))
+            window->SetFont(InterfaceFont());
+    }
+    return Event_Skip;
+}
+
+int MyApp::OnExit() {
+    delete wxConfigBase::Set(nullptr);
+    wxApp::OnExit();
+    return 0;
+}
+
+void MyApp::OnQueryEndSession(wxCloseEvent&) { EndSession(); }
+
+void MyApp::OnEndSession(wxCloseEvent&) {}
+
+void MyApp::EndSession() {
+    if (m_sessionEnded)
+        return;
+    m_sessionEnded = true;
+    // The main window saves its snippets databases and options when it exists (it does so on destruction).
+    if (pMainFrame)
+        pMainFrame->Destroy();
+    if (auto* config = wxConfigBase::Get(false))
+        config->Flush();
+    ExitMainLoop();
+}
+
+void MyApp::OnTerminateSignal(int) { static_cast<MyApp*>(wxApp::GetInstance())->EndSession(); }
+
+bool MyApp::Restart() {
+    const auto argv =
+        qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
+    if (!qm::app::StartDetached(argv)) {
+        wxMessageBox(_("Quillmere could not be started again. It keeps running."), GetAppDisplayName(),
+                     wxOK | wxICON_ERROR);
+        return false;
+    }
+    // The new instance waits before it checks for another one: release what it must take over.
+    ipcServer.reset();
+    singleInstanceChecker.reset();
+    return true;
+}
+
+wxString MyApp::ToStoredPath(const wxString& path) const {
+    return qm::app::ToStoredPath(path, ProgramFolder, isPortable);
+}
+
+std::vector<wxString> MyApp::GetAutorunCommand() const {
+    std::vector<wxString> command{wxStandardPaths::Get().GetExecutablePath()};
+    if (isPortable)
+        command.push_back("--portable");
+    return command;
+}
+
+void MyApp::OfferPendingCrashReport() {
+    const wxString folder = DataFolder + "CrashReport";
+    const auto archive = qm::app::TakePendingCrashReport(folder.utf8_string());
+    if (!archive)
+        return;
+    const wxString path = wxString::FromUTF8(*archive);
+    CrashReportPreview preview(pMainFrame, path);
+    if (preview.ShowModal() != wxID_OK) {
+        wxRemoveFile(path);
+        return;
+    }
+    wxLaunchDefaultBrowser(wxFileSystem::FileNameToURL(wxFileName::DirName(folder)), wxBROWSER_NEW_WINDOW);
+    wxMessageBox(_("Please, send us this archive file with crash report. Thanks in advance."), GetAppDisplayName(),
+                 wxOK | wxCENTRE);
+}
+
+void StartMainFrame() {
+    if (auto* config = wxConfigBase::Get(false))
+        qm::GetLiveOptions().Load(*config);
+    // Stands in for the main window until it exists: same id, title, size and style.
+    auto* frame = new wxFrame(nullptr, 10000, "Quillmere", wxDefaultPosition, wxSize(450, 730),
+                              (wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX) | wxWANTS_CHARS);
+    pMainFrame = frame;
+    frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame && pMainFrame == frame)
+            pMainFrame = nullptr;
+        event.Skip();
+    });
+    frame->Show();
+}

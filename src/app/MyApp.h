@@ -1,0 +1,67 @@
+// The application object: start-up, configuration, end of session, relaunch and crash report.
+#pragma once
+
+#include "app/AppGlobals.h"
+#include "app/StartupRules.h"
+
+#include <wx/app.h>
+#include <wx/string.h>
+
+#include <memory>
+
+class wxCmdLineParser;
+class wxSingleInstanceChecker;
+class stServer;
+class CLocalizationHelper;
+
+class MyApp : public wxApp {
+public:
+    MyApp();
+    ~MyApp() override;
+
+    bool Initialize(int& argc, wxChar** argv) override;
+    bool OnInit() override;
+    int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    virtual void OnQueryEndSession(wxCloseEvent& event);
+    virtual void OnEndSession(wxCloseEvent& event);
+    int FilterEvent(wxEvent& event) override;
+
+    // Starts a new instance with "--restart" (and "--portable"); the caller then ends this one. When the new
+    // instance cannot be started, nothing is released and false is returned, so this one keeps running.
+    bool Restart();
+
+    // The form in which a file path is kept in the configuration (relative to the program folder in portable
+    // mode).
+    wxString ToStoredPath(const wxString& path) const;
+
+    // The command the session starts the program with: the executable, plus "--portable" in portable mode.
+    std::vector<wxString> GetAutorunCommand() const;
+
+    bool isPortable = false;
+    bool isRestarted = false;
+    std::shared_ptr<wxSingleInstanceChecker> singleInstanceChecker;
+    std::shared_ptr<stServer> ipcServer;
+    std::shared_ptr<CLocalizationHelper> localization;
+    qm::app::WheelZoom wheelZoom;
+
+private:
+    void InitFolders();
+    void InitConfig();
+    void InitWebLinks();
+    // The end of the session (SIGTERM, SIGHUP, or the toolkit's session events): the first call saves and
+    // closes, later ones do nothing.
+    void EndSession();
+    void OfferPendingCrashReport();
+    static void OnTerminateSignal(int signal);
+
+    bool m_sessionEnded = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(MyApp);
+
+// Creates the main window and makes it the main-frame global.
+void StartMainFrame();
