@@ -109,8 +109,8 @@ std::optional<std::vector<std::string>> ParseDesktopExec(const std::string& valu
                 current += exec[i];
             }
         } else if (c == '%') {
-            inArg = true;
             if (i + 1 < exec.size() && exec[i + 1] == '%') {
+                inArg = true;
                 current += '%';
                 ++i;
             } else {
