@@ -166,8 +166,7 @@ bool Measure(const char* path, ZipEntry& entry) {
 }
 
 // Appends one stored (uncompressed) member; `offset` tracks the archive's length.
-bool AddMember(int zip, const char* path, ZipEntry& entry, std::uint32_t& offset, unsigned dosTime,
-               unsigned dosDate) {
+bool AddMember(int zip, const char* path, ZipEntry& entry, std::uint32_t& offset, unsigned dosTime, unsigned dosDate) {
     if (!Measure(path, entry))
         return false;
     int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -187,8 +186,8 @@ bool AddMember(int zip, const char* path, ZipEntry& entry, std::uint32_t& offset
     bool ok = WriteAll(zip, header, sizeof header) && WriteAll(zip, entry.name, nameLen);
     std::uint32_t left = entry.size;
     while (ok && left > 0) {
-        ssize_t n = read(fd, g_prepared.copyBuffer,
-                         left < sizeof g_prepared.copyBuffer ? left : sizeof g_prepared.copyBuffer);
+        ssize_t n =
+            read(fd, g_prepared.copyBuffer, left < sizeof g_prepared.copyBuffer ? left : sizeof g_prepared.copyBuffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -239,13 +238,20 @@ bool FinishZip(int zip, ZipEntry* entries, int count, std::uint32_t offset, unsi
 
 const char* SignalName(int sig) {
     switch (sig) {
-    case SIGSEGV: return "SIGSEGV (invalid memory access)";
-    case SIGBUS: return "SIGBUS (bus error)";
-    case SIGFPE: return "SIGFPE (arithmetic error)";
-    case SIGILL: return "SIGILL (illegal instruction)";
-    case SIGABRT: return "SIGABRT (aborted)";
-    case SIGSYS: return "SIGSYS (bad system call)";
-    default: return "unknown signal";
+    case SIGSEGV:
+        return "SIGSEGV (invalid memory access)";
+    case SIGBUS:
+        return "SIGBUS (bus error)";
+    case SIGFPE:
+        return "SIGFPE (arithmetic error)";
+    case SIGILL:
+        return "SIGILL (illegal instruction)";
+    case SIGABRT:
+        return "SIGABRT (aborted)";
+    case SIGSYS:
+        return "SIGSYS (bad system call)";
+    default:
+        return "unknown signal";
     }
 }
 
@@ -428,7 +434,7 @@ void InstallCrashHandler(const CrashReportSettings& settings) {
     stack.ss_size = sizeof g_altStack;
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = &OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -458,7 +464,7 @@ std::optional<std::string> TakePendingCrashReport(const std::string& reportFolde
     if (file.find('/') != std::string::npos || file == "." || file == "..")
         return std::nullopt;
     std::string path = reportFolder + "/" + file;
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return path;

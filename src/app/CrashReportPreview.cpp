@@ -22,8 +22,7 @@ CrashReportPreview::CrashReportPreview(wxWindow* parent, const wxString& archive
         details << _("The report holds these files:") << "\n";
         for (const auto& [name, size] : contents->members) {
             wxString what = name == "quillmere.cfg" ? _("programm settings") : _("crash context");
-            details << "  " << wxString::FromUTF8(name) << " (" << what << ", " << size << " " << _("bytes")
-                    << ")\n";
+            details << "  " << wxString::FromUTF8(name) << " (" << what << ", " << size << " " << _("bytes") << ")\n";
         }
         details << "\n" << wxString::FromUTF8(contents->context);
     } else {

@@ -8,12 +8,14 @@
 #include "utility/Utilities.h"
 
 #include <wx/cmdline.h>
+#include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/wx.h>
 
@@ -22,28 +24,26 @@
 #include <cstdlib>
 #include <ctime>
 
-wxBEGIN_EVENT_TABLE(MyApp, wxApp)
-    EVT_QUERY_END_SESSION(MyApp::OnQueryEndSession)
-    EVT_END_SESSION(MyApp::OnEndSession)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MyApp, wxApp) EVT_QUERY_END_SESSION(MyApp::OnQueryEndSession) EVT_END_SESSION(MyApp::OnEndSession)
+    wxEND_EVENT_TABLE()
 
-namespace {
+        namespace {
 
-// The interface font scale as the theme defines it: 0.75 ... 1.50, anything else counts as 1.
-double CurrentFontScale() {
-    double scale = 1.0;
-    if (auto* config = wxConfigBase::Get(false))
-        scale = config->ReadDouble("/Options/InterfaceFontScale", 1.0);
-    return (scale >= 0.75 && scale <= 1.5) ? scale : 1.0;
-}
+    // The interface font scale as the theme defines it: 0.75 ... 1.50, anything else counts as 1.
+    double CurrentFontScale() {
+        double scale = 1.0;
+        if (auto* config = wxConfigBase::Get(false))
+            scale = config->ReadDouble("/Options/InterfaceFontScale", 1.0);
+        return (scale >= 0.75 && scale <= 1.5) ? scale : 1.0;
+    }
 
-wxFont InterfaceFont() {
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    if (!font.IsOk())
-        font = *wxNORMAL_FONT;
-    font.SetFractionalPointSize(font.GetFractionalPointSize() * CurrentFontScale());
-    return font;
-}
+    wxFont InterfaceFont() {
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        if (!font.IsOk())
+            font = *wxNORMAL_FONT;
+        font.SetFractionalPointSize(font.GetFractionalPointSize() * CurrentFontScale());
+        return font;
+    }
 
 } // namespace
 
@@ -74,7 +74,9 @@ bool MyApp::Initialize(int& argc, wxChar** argv) {
     return wxApp::Initialize(argc, argv);
 }
 
-void MyApp::OnInitCmdLine(wxCmdLineParser& parser) { qm::app::DescribeCommandLine(parser); }
+void MyApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    qm::app::DescribeCommandLine(parser);
+}
 
 bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
     isPortable = parser.Found("p") || qm::app::IsPortableExecutableName(argv[0]) ||
@@ -90,6 +92,10 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
 }
 
 bool MyApp::OnInit() {
+    // wxGTK sends no session events: the desktop ends us with SIGTERM (or SIGHUP with the terminal). Handled
+    // from the event loop, so one that arrives during start-up takes effect once the loop runs.
+    SetSignalHandler(SIGTERM, &MyApp::OnTerminateSignal);
+    SetSignalHandler(SIGHUP, &MyApp::OnTerminateSignal);
     if (!wxApp::OnInit())
         return false;
     pMainFrame = nullptr;
@@ -111,10 +117,6 @@ bool MyApp::OnInit() {
     crash.restartArgv =
         qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
     qm::app::InstallCrashHandler(crash);
-
-    // wxGTK sends no session events: the desktop ends us with SIGTERM (or SIGHUP with the terminal).
-    SetSignalHandler(SIGTERM, &MyApp::OnTerminateSignal);
-    SetSignalHandler(SIGHUP, &MyApp::OnTerminateSignal);
 
     StartMainFrame();
     if (!pMainFrame)
@@ -154,7 +156,9 @@ void MyApp::InitFolders() {
     // Localisation (CLocalizationHelper) and the theme palette are set up here once they exist.
 }
 
-void MyApp::InitConfig() { wxConfigBase::Set(qm::app::OpenConfigFile(DataFolder + "quillmere.cfg").release()); }
+void MyApp::InitConfig() {
+    wxConfigBase::Set(qm::app::OpenConfigFile(DataFolder + "quillmere.cfg").release());
+}
 
 void MyApp::InitWebLinks() {
     wxConfigBase* config = wxConfigBase::Get(false);
@@ -212,7 +216,9 @@ int MyApp::OnExit() {
     return 0;
 }
 
-void MyApp::OnQueryEndSession(wxCloseEvent&) { EndSession(); }
+void MyApp::OnQueryEndSession(wxCloseEvent&) {
+    EndSession();
+}
 
 void MyApp::OnEndSession(wxCloseEvent&) {}
 
@@ -220,6 +226,27 @@ void MyApp::EndSession() {
     if (m_sessionEnded)
         return;
     m_sessionEnded = true;
+    if (auto* config = wxConfigBase::Get(false))
+        config->Flush();
+    // Windows must not go while a modal dialog's loop runs above them: end those loops first.
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(window, wxDialog);
+        if (dialog && dialog->IsModal())
+            dialog->EndModal(wxID_ABORT);
+    }
+    CloseWhenBackInMainLoop();
+}
+
+void MyApp::CloseWhenBackInMainLoop() {
+    if (wxEventLoopBase::GetActive() != GetMainLoop()) {
+        // A native message box may still be up; look again shortly, without spinning.
+        if (!m_endSessionTimer) {
+            m_endSessionTimer = std::make_unique<wxTimer>();
+            m_endSessionTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseWhenBackInMainLoop(); });
+        }
+        m_endSessionTimer->StartOnce(100);
+        return;
+    }
     // The main window saves its snippets databases and options when it exists (it does so on destruction).
     if (pMainFrame)
         pMainFrame->Destroy();
@@ -228,7 +255,9 @@ void MyApp::EndSession() {
     ExitMainLoop();
 }
 
-void MyApp::OnTerminateSignal(int) { static_cast<MyApp*>(wxApp::GetInstance())->EndSession(); }
+void MyApp::OnTerminateSignal(int) {
+    static_cast<MyApp*>(wxApp::GetInstance())->EndSession();
+}
 
 bool MyApp::Restart() {
     const auto argv =
@@ -262,10 +291,12 @@ void MyApp::OfferPendingCrashReport() {
         return;
     const wxString path = wxString::FromUTF8(*archive);
     CrashReportPreview preview(pMainFrame, path);
-    if (preview.ShowModal() != wxID_OK) {
+    const int answer = preview.ShowModal();
+    if (answer == wxID_CANCEL)
         wxRemoveFile(path);
+    // Anything but the user's OK (the session ending, say) keeps the report and asks nothing more.
+    if (answer != wxID_OK || m_sessionEnded)
         return;
-    }
     wxLaunchDefaultBrowser(wxFileSystem::FileNameToURL(wxFileName::DirName(folder)), wxBROWSER_NEW_WINDOW);
     wxMessageBox(_("Please, send us this archive file with crash report. Thanks in advance."), GetAppDisplayName(),
                  wxOK | wxCENTRE);

@@ -11,6 +11,7 @@
 
 class wxCmdLineParser;
 class wxSingleInstanceChecker;
+class wxTimer;
 class stServer;
 class CLocalizationHelper;
 
@@ -53,10 +54,12 @@ private:
     // The end of the session (SIGTERM, SIGHUP, or the toolkit's session events): the first call saves and
     // closes, later ones do nothing.
     void EndSession();
+    void CloseWhenBackInMainLoop();
     void OfferPendingCrashReport();
     static void OnTerminateSignal(int signal);
 
     bool m_sessionEnded = false;
+    std::unique_ptr<wxTimer> m_endSessionTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

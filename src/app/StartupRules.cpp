@@ -108,11 +108,13 @@ UsageCounters CountRun(wxConfigBase& config, std::time_t now) {
     return counters;
 }
 
-wxString LanguagePrefix(const wxString& languageName) { return languageName.BeforeFirst('_'); }
+wxString LanguagePrefix(const wxString& languageName) {
+    return languageName.BeforeFirst('_');
+}
 
 wxString BuildUsageQuery(const UsageCounters& counters, const wxString& languageStr) {
-    wxString query = wxString::Format("utm_nooverride=1&ver=%s&days=%ld&runs=%ld&lng=%s", kVersionText,
-                                      counters.days, counters.runs, LanguagePrefix(languageStr));
+    wxString query = wxString::Format("utm_nooverride=1&ver=%s&days=%ld&runs=%ld&lng=%s", kVersionText, counters.days,
+                                      counters.runs, LanguagePrefix(languageStr));
     query.Replace(" ", "_");
     return query;
 }

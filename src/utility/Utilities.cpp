@@ -9,10 +9,10 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
-#include <wx/frame.h>
 #include <wx/window.h>
 
 #include <memory>
@@ -239,9 +239,8 @@ wxTreeItemId FindTreeItemByText(wxTreeCtrl* tree, const wxString& text, wxTreeIt
     return wxTreeItemId();
 }
 
-wxMenuItem* AppendMenuItem(wxMenu* menu, int id, const wxString& text, const wxString& helpText,
-                           const wxBitmap& bitmap, const wxBitmap& uncheckedBitmap, wxItemKind kind,
-                           wxMenu* subMenu) {
+wxMenuItem* AppendMenuItem(wxMenu* menu, int id, const wxString& text, const wxString& helpText, const wxBitmap& bitmap,
+                           const wxBitmap& uncheckedBitmap, wxItemKind kind, wxMenu* subMenu) {
     auto* item = new wxMenuItem(menu, id, text, helpText, kind, subMenu);
     // GTK menus have no separate picture for the unchecked state: the first valid picture serves.
     if (bitmap.IsOk())
@@ -269,6 +268,10 @@ wxSize GetVirtualScreenSize() {
     return all.GetSize();
 }
 
-double GetMainFrameScale() { return pMainFrame ? pMainFrame->GetDPIScaleFactor() : 1.0; }
+double GetMainFrameScale() {
+    return pMainFrame ? pMainFrame->GetDPIScaleFactor() : 1.0;
+}
 
-void ToLowerCase(wxString& text) { text.MakeLower(); }
+void ToLowerCase(wxString& text) {
+    text.MakeLower();
+}

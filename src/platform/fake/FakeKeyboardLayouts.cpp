@@ -11,8 +11,12 @@ std::vector<std::string>& Layouts() {
 }
 } // namespace
 
-void SetFakeKeyboardLayouts(std::vector<std::string> layouts) { Layouts() = std::move(layouts); }
+void SetFakeKeyboardLayouts(std::vector<std::string> layouts) {
+    Layouts() = std::move(layouts);
+}
 
-std::vector<std::string> GetKeyboardLayouts() { return Layouts(); }
+std::vector<std::string> GetKeyboardLayouts() {
+    return Layouts();
+}
 
 } // namespace qm::platform

@@ -20,8 +20,8 @@ std::vector<std::string> GetKeyboardLayouts() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    int rc = XGetWindowProperty(display, DefaultRootWindow(display), rules, 0, 1024, False, XA_STRING, &type,
-                                &format, &count, &after, &data);
+    int rc = XGetWindowProperty(display, DefaultRootWindow(display), rules, 0, 1024, False, XA_STRING, &type, &format,
+                                &count, &after, &data);
     std::vector<std::string> layouts;
     if (rc == Success && data && type == XA_STRING && format == 8) {
         std::string value(reinterpret_cast<const char*>(data), count);

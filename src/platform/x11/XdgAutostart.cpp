@@ -32,7 +32,7 @@ bool MakeFolders(const std::string& path) {
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -73,7 +73,9 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 XdgAutostart::XdgAutostart(std::string fileName) : m_fileName(std::move(fileName)) {}
 
-std::string XdgAutostart::GetEntryPath() const { return ConfigHome() + "/autostart/" + m_fileName; }
+std::string XdgAutostart::GetEntryPath() const {
+    return ConfigHome() + "/autostart/" + m_fileName;
+}
 
 std::vector<std::string> XdgAutostart::GetCommand() {
     auto text = ReadFile(GetEntryPath());
@@ -91,7 +93,9 @@ std::vector<std::string> XdgAutostart::GetCommand() {
     return argv ? *argv : std::vector<std::string>();
 }
 
-bool XdgAutostart::IsEnabled() { return !GetCommand().empty(); }
+bool XdgAutostart::IsEnabled() {
+    return !GetCommand().empty();
+}
 
 bool XdgAutostart::Enable(const std::string& appName, const std::vector<std::string>& argv) {
     auto text = BuildAutostartEntry(appName, argv);

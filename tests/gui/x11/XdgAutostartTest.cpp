@@ -1,8 +1,8 @@
+#include "platform/x11/XdgAutostart.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "platform/api/KeyboardLayouts.h"
 #include "platform/x11/X11Platform.h"
-#include "platform/x11/XdgAutostart.h"
 
 #include <gtest/gtest.h>
 

@@ -11,14 +11,18 @@
 namespace fs = std::filesystem;
 
 namespace {
-void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
-wxString Path(const fs::path& p) { return wxString::FromUTF8(p.string()); }
+wxString Path(const fs::path& p) {
+    return wxString::FromUTF8(p.string());
+}
 bool IsPrivate(const fs::path& p) {
     return (fs::status(p).permissions() & fs::perms::all) == (fs::perms::owner_read | fs::perms::owner_write);
 }

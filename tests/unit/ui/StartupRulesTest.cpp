@@ -15,8 +15,8 @@ TEST(CommandLine, HelpListsTheThreeSwitchesWithTheirTexts) {
         EXPECT_TRUE(r.message.Contains("-h, --help")) << r.message;
         EXPECT_TRUE(r.message.Contains("Show this message"));
         EXPECT_TRUE(r.message.Contains("-p, --portable"));
-        EXPECT_TRUE(r.message.Contains(
-            "Portable mode: Use data are located in current folder (vorbel.db, quillmere.cfg etc)"));
+        EXPECT_TRUE(
+            r.message.Contains("Portable mode: Use data are located in current folder (vorbel.db, quillmere.cfg etc)"));
         EXPECT_TRUE(r.message.Contains("--restart"));
         EXPECT_TRUE(r.message.Contains("Restart Quillmere, for internal using"));
     }
@@ -69,11 +69,9 @@ TEST(StoredPath, RelativeOnlyInsideTheProgramFolderInPortableMode) {
         bool portable;
         const char* stored;
     } cases[] = {
-        {"/apps/q/db/vorbel.db", true, "db/vorbel.db"},
-        {"/apps/q/vorbel.db", true, "vorbel.db"},
+        {"/apps/q/db/vorbel.db", true, "db/vorbel.db"},          {"/apps/q/vorbel.db", true, "vorbel.db"},
         {"/Apps/Q/db/vorbel.db", true, "/Apps/Q/db/vorbel.db"}, // another folder on Linux
-        {"/apps/qq/vorbel.db", true, "/apps/qq/vorbel.db"},
-        {"/home/u/vorbel.db", true, "/home/u/vorbel.db"},
+        {"/apps/qq/vorbel.db", true, "/apps/qq/vorbel.db"},      {"/home/u/vorbel.db", true, "/home/u/vorbel.db"},
         {"/apps/q/db/vorbel.db", false, "/apps/q/db/vorbel.db"},
     };
     for (const auto& c : cases)

@@ -1,7 +1,7 @@
+#include "utility/Utilities.h"
 #include "common/TempHome.h"
 #include "platform/fake/FakeKeyboardLayouts.h"
 #include "platform/fake/FakePlatform.h"
-#include "utility/Utilities.h"
 
 #include <gtest/gtest.h>
 #include <wx/filesys.h>
@@ -23,7 +23,9 @@ std::string ReadFile(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-wxString Path(const fs::path& p) { return wxString::FromUTF8(p.string()); }
+wxString Path(const fs::path& p) {
+    return wxString::FromUTF8(p.string());
+}
 
 // A resource archive as the build makes it: members in folders, one text with a byte-order mark.
 wxString MakeArchive(const fs::path& dir) {
@@ -74,10 +76,10 @@ TEST_F(Utilities, ResourceArchiveReadsTextsWithoutBomAndImages) {
 
 TEST_F(Utilities, BitmapTypeByExtension) {
     const std::pair<const char*, wxBitmapType> cases[] = {
-        {"photo.JPEG", wxBITMAP_TYPE_JPEG}, {"a.jpg", wxBITMAP_TYPE_JPEG}, {"a.gif", wxBITMAP_TYPE_GIF},
-        {"a.Bmp", wxBITMAP_TYPE_BMP},       {"a.png", wxBITMAP_TYPE_PNG},  {"a.pcx", wxBITMAP_TYPE_PCX},
+        {"photo.JPEG", wxBITMAP_TYPE_JPEG}, {"a.jpg", wxBITMAP_TYPE_JPEG},  {"a.gif", wxBITMAP_TYPE_GIF},
+        {"a.Bmp", wxBITMAP_TYPE_BMP},       {"a.png", wxBITMAP_TYPE_PNG},   {"a.pcx", wxBITMAP_TYPE_PCX},
         {"a.tif", wxBITMAP_TYPE_TIFF},      {"a.tiff", wxBITMAP_TYPE_TIFF}, {"a.xpm", wxBITMAP_TYPE_XPM},
-        {"notes.txt", wxBITMAP_TYPE_PNG},   {"noext", wxBITMAP_TYPE_PNG},  {"/x.jpg/file", wxBITMAP_TYPE_PNG},
+        {"notes.txt", wxBITMAP_TYPE_PNG},   {"noext", wxBITMAP_TYPE_PNG},   {"/x.jpg/file", wxBITMAP_TYPE_PNG},
     };
     for (const auto& [path, type] : cases)
         EXPECT_EQ(GetBitmapTypeByExtension(path), type) << path;

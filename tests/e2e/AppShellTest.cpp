@@ -1,0 +1,191 @@
+#include "app/CrashReport.h"
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace qm::test;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A copy of the program under another name or in another folder, as a user might install it.
+fs::path CopyProgram(const fs::path& folder, const std::string& name) {
+    fs::create_directories(folder);
+    fs::path copy = folder / name;
+    fs::copy_file(QM_PROGRAM_PATH, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+bool WindowShown() {
+    auto out = RunCommand({"xdotool", "search", "--name", "^Quillmere$"}, std::chrono::seconds(2));
+    return out && !out->empty();
+}
+
+fs::path DataFolder() {
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
+}
+
+std::vector<std::string> CommandLineOf(pid_t pid) {
+    std::string raw = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> argv;
+    std::string current;
+    for (char c : raw) {
+        if (c == '\0') {
+            argv.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return argv;
+}
+
+bool IsRunning(pid_t pid) {
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A process this test did not start itself (a relaunched instance), found by its exact command line.
+pid_t FindProcess(const std::vector<std::string>& argv) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        pid_t pid = std::stoi(name);
+        if (CommandLineOf(pid) == argv && IsRunning(pid))
+            return pid;
+    }
+    return 0;
+}
+
+// Ends a relaunched instance as the desktop would and waits until it is gone.
+bool EndProcess(pid_t pid) {
+    kill(pid, SIGTERM);
+    if (WaitUntil([pid] { return !IsRunning(pid); }, std::chrono::seconds(10)))
+        return true;
+    kill(pid, SIGKILL);
+    return false;
+}
+
+} // namespace
+
+TEST(AppShell, HelpPrintsTheSwitchesWithoutADisplay) {
+    auto out = RunCommand({"env", "-u", "DISPLAY", QM_PROGRAM_PATH, "--help"});
+    ASSERT_TRUE(out) << "--help must exit with 0";
+    EXPECT_NE(out->find("-h, --help"), std::string::npos) << *out;
+    EXPECT_NE(out->find("-p, --portable"), std::string::npos);
+    EXPECT_NE(out->find("--restart"), std::string::npos);
+    EXPECT_NE(out->find("Restart Quillmere, for internal using"), std::string::npos);
+    EXPECT_FALSE(RunCommand({"env", "-u", "DISPLAY", QM_PROGRAM_PATH, "--no-such-switch"}));
+}
+
+TEST(AppShell, PortableModeKeepsEveryFileBesideTheProgram) {
+    const fs::path byName = CopyProgram(MakeTempDir("by name"), "quillmere-portable");
+    const fs::path bySwitch = CopyProgram(MakeTempDir("by switch"), "quillmere");
+    for (const auto& argv :
+         {std::vector<std::string>{byName.string()}, std::vector<std::string>{bySwitch.string(), "-p"}}) {
+        Subprocess program(argv);
+        ASSERT_TRUE(program.IsStarted());
+        ASSERT_TRUE(WaitUntil(WindowShown, std::chrono::seconds(15))) << argv[0];
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
+        const fs::path folder = fs::path(argv[0]).parent_path();
+        const std::string config = ReadFile(folder / "quillmere.cfg");
+        EXPECT_NE(config.find("ConfigOK=1"), std::string::npos) << argv[0];
+        EXPECT_NE(config.find("Runs=1"), std::string::npos) << config;
+        EXPECT_TRUE(fs::exists(folder / "quillmere.cfg.bak"));
+    }
+    EXPECT_FALSE(fs::exists(DataFolder()));
+}
+
+TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
+    auto runOnce = [] {
+        Subprocess program({QM_PROGRAM_PATH});
+        ASSERT_TRUE(WaitUntil(WindowShown, std::chrono::seconds(15)));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
+    };
+    runOnce();
+    EXPECT_EQ(fs::status(DataFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(DataFolder() / "quillmere.cfg").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\nTheme=2\n";
+    std::ofstream(DataFolder() / "quillmere.cfg.bak") << "[Options]\nConfigOK=1\nTitleLength=44\n[Stat]\nRuns=9\n";
+    runOnce();
+    const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
+    EXPECT_NE(config.find("TitleLength=44"), std::string::npos) << config;
+    EXPECT_NE(config.find("Runs=10"), std::string::npos) << config;
+    EXPECT_EQ(config.find("Theme=2"), std::string::npos) << config;
+}
+
+#ifdef QM_TEST_HOOKS
+
+TEST(AppShell, RestartFromAFolderWithSpacesStartsTheNewInstanceWithItsSwitches) {
+    const fs::path program = CopyProgram(MakeTempDir("my apps") / "Quill mere \"q\"", "quillmere");
+    Subprocess old({"env", "QM_TEST_HOOK=restart", program.string(), "-p"});
+    ASSERT_TRUE(old.IsStarted());
+    // The old instance starts the new one and then ends by itself.
+    EXPECT_EQ(old.Wait(std::chrono::seconds(20)), 0);
+    const std::vector<std::string> relaunch{program.string(), "--restart", "--portable"};
+    pid_t pid = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (pid = FindProcess(relaunch)) != 0; }, std::chrono::seconds(10)))
+        << "no new instance with --restart --portable";
+    // Portable like the old one: it counts its start in the configuration beside the program.
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadFile(program.parent_path() / "quillmere.cfg").find("Runs=2") != std::string::npos; },
+                  std::chrono::seconds(15)));
+    EXPECT_TRUE(EndProcess(pid));
+}
+
+TEST(AppShell, ACrashLeavesAReportAndTheProgramComesBack) {
+    const fs::path program = CopyProgram(MakeTempDir("crash test") / "bin dir", "quillmere");
+    Subprocess crashing({"env", "QM_TEST_HOOK=crash", program.string()});
+    ASSERT_TRUE(crashing.IsStarted());
+    EXPECT_EQ(crashing.Wait(std::chrono::seconds(20)), 128 + SIGSEGV);
+
+    const fs::path folder = DataFolder() / "CrashReport";
+    std::vector<fs::path> archives;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".zip")
+            archives.push_back(entry.path());
+    }
+    ASSERT_EQ(archives.size(), 1u);
+    auto contents = qm::app::ReadCrashReport(archives[0].string());
+    ASSERT_TRUE(contents);
+    ASSERT_EQ(contents->members.size(), 2u);
+    EXPECT_EQ(contents->members[0].first, "context.txt");
+    EXPECT_EQ(contents->members[1].first, "quillmere.cfg");
+    EXPECT_NE(contents->context.find("SIGSEGV"), std::string::npos) << contents->context;
+
+    pid_t pid = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return (pid = FindProcess({program.string(), "--restart"})) != 0;
+        },
+        std::chrono::seconds(10)))
+        << "the program did not come back";
+    ASSERT_TRUE(WaitUntil(WindowShown, std::chrono::seconds(15)));
+    // The new instance takes the report to offer it to the user once.
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder / "pending"); }, std::chrono::seconds(10)));
+    // Ending the session while the report is shown keeps the report.
+    EXPECT_TRUE(EndProcess(pid));
+    EXPECT_TRUE(fs::exists(archives[0]));
+}
+
+#endif
