@@ -16,7 +16,9 @@ int PinCipher(sqlite3* db) {
 }
 } // namespace
 
-sqlite3* CipherDatabase::GetHandle() { return IsOpen() ? static_cast<sqlite3*>(GetDatabaseHandle()) : nullptr; }
+sqlite3* CipherDatabase::GetHandle() {
+    return IsOpen() ? static_cast<sqlite3*>(GetDatabaseHandle()) : nullptr;
+}
 
 int CipherDatabase::ApplyKey(const wxString& password) {
     sqlite3* db = GetHandle();

@@ -11,7 +11,9 @@ Platform& GetPlatform() {
     return *PeekPlatform();
 }
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
+std::unique_ptr<Platform> CreatePlatform() {
+    return std::make_unique<x11::X11Platform>();
+}
 
 namespace x11 {
 
