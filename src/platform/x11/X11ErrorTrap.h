@@ -1,5 +1,5 @@
-// Catches X errors of one connection while it is alive, so a window that vanished mid-query does not end the
-// process through Xlib's default error handler.
+// Catches X errors of one connection while alive, instead of Xlib's default of ending the process;
+// errors of other connections go on to the handler that was installed before.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,23 +9,22 @@ namespace qm::platform::x11 {
 class X11ErrorTrap {
 public:
     explicit X11ErrorTrap(Display* display);
-    // Syncs first: errors of requests made inside the trap must not reach the previous handler.
+    // Syncs (so errors of requests sent meanwhile arrive) and restores the previous handler.
     ~X11ErrorTrap();
     X11ErrorTrap(const X11ErrorTrap&) = delete;
     X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
 
-    // Syncs with the server and tells whether any request since the trap was set failed.
+    // Syncs and tells whether an error arrived since the trap was set (or since the last Reset).
     bool HasError();
-    // Error code of the first failure (Success when none).
-    int GetErrorCode() const { return m_errorCode; }
+    void Reset() { m_error = 0; }
 
 private:
     static int Handler(Display* display, XErrorEvent* event);
 
     Display* m_display;
-    X11ErrorTrap* m_previousTrap;
-    XErrorHandler m_previousHandler;
-    int m_errorCode = Success;
+    X11ErrorTrap* m_outer;
+    int (*m_previous)(Display*, XErrorEvent*) = nullptr;
+    int m_error = 0;
 };
 
 } // namespace qm::platform::x11

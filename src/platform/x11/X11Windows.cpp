@@ -163,10 +163,10 @@ int X11Windows::GetWindowProcessId(WindowId window) {
             }
             XResClientIdsDestroy(count, ids);
         }
-        if (!trap.HasError() && pid > 0)
-            return pid;
-        if (trap.GetErrorCode() != Success)
+        if (trap.HasError())
             return 0;
+        if (pid > 0)
+            return pid;
     }
     // Without the extension, the window manager's property of the top-level window (set by the client itself).
     Window top = FindTopLevelWindow(static_cast<Window>(window));
