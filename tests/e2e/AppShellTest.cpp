@@ -1,8 +1,12 @@
 #include "app/CrashReport.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "utility/Utilities.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -83,6 +87,22 @@ bool EndProcess(pid_t pid) {
 }
 
 } // namespace
+
+TEST(AppShell, TheBuildPutsTheResourceArchiveBesideTheProgram) {
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    const wxString url = wxFileSystem::FileNameToURL(
+        wxFileName(wxString::FromUTF8((fs::path(QM_PROGRAM_PATH).parent_path() / "resource.bin").string())));
+    const wxString about = ReadTextFromZip(url, "about.html");
+    for (const char* placeholder : {"%Logo%", "%Ver%", "%Date%", "%HomeLink%", "%ContactUsLink%", "%Year%"})
+        EXPECT_TRUE(about.Contains(placeholder)) << placeholder;
+    EXPECT_TRUE(LoadImageFromZip(url, "logo.png", wxBITMAP_TYPE_PNG).IsOk());
+    EXPECT_TRUE(LoadImageFromZip(url, "congrat.jpeg", wxBITMAP_TYPE_JPEG).IsOk());
+    for (const char* name : {"icons\\paste_clipboard.png", "icons\\power-off_red.png", "icons\\cliptype\\clip.png",
+                             "rtf\\16\\text_align_justity.png", "buttons\\PlaySound.png"})
+        EXPECT_TRUE(LoadImageFromZip(url, name, wxBITMAP_TYPE_PNG).IsOk()) << name;
+}
 
 TEST(AppShell, HelpPrintsTheSwitchesWithoutADisplay) {
     auto out = RunCommand({"env", "-u", "DISPLAY", QM_PROGRAM_PATH, "--help"});
