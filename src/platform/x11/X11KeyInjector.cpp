@@ -1,6 +1,7 @@
 #include "platform/x11/X11KeyInjector.h"
 
 #include "platform/api/VirtualKeys.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -29,45 +30,6 @@ constexpr auto kSettleTime = std::chrono::milliseconds(100);
 Display* AsDisplay(void* display) {
     return static_cast<Display*>(display);
 }
-
-// Catches the X errors of one display while alive, passing other displays' errors to the previous handler.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display)
-        : m_display(display), m_outer(s_current), m_previous(XSetErrorHandler(&ErrorTrap::Handle)) {
-        s_current = this;
-    }
-    ~ErrorTrap() {
-        XSync(m_display, False);
-        XSetErrorHandler(m_previous);
-        s_current = m_outer;
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    // Waits for the server's answer first: errors arrive asynchronously.
-    bool Failed() {
-        XSync(m_display, False);
-        return m_failed;
-    }
-
-private:
-    static int Handle(Display* display, XErrorEvent* event) {
-        for (ErrorTrap* trap = s_current; trap; trap = trap->m_outer) {
-            if (trap->m_display == display) {
-                trap->m_failed = true;
-                return 0;
-            }
-        }
-        return s_current && s_current->m_previous ? s_current->m_previous(display, event) : 0;
-    }
-
-    static inline ErrorTrap* s_current = nullptr;
-    Display* m_display;
-    ErrorTrap* m_outer;
-    XErrorHandler m_previous;
-    bool m_failed = false;
-};
 
 // The keysyms of a virtual key: a key is pressed through the first one the layout carries; it counts as held
 // when any of them is down.
@@ -199,19 +161,17 @@ X11KeyInjector::~X11KeyInjector() {
         return;
     Display* dpy = AsDisplay(m_display.GetNativeDisplay());
     {
-        ErrorTrap trap(dpy);
+        X11ErrorTrap trap(dpy);
         for (int keycode : m_pressed)
             XTestFakeKeyEvent(dpy, static_cast<unsigned>(keycode), False, CurrentTime);
     }
     m_pressed.clear();
     if (!m_borrowed.empty()) {
         // No event loop to keep running here: a plain sleep lets the targets read the last characters.
-        Clock::time_point last = Clock::time_point::min();
-        for (const auto& b : m_borrowed)
-            last = std::max(last, b.lastUse);
-        std::this_thread::sleep_until(last + kSettleTime);
+        std::this_thread::sleep_until(GetLastBorrowedUse() + kSettleTime);
         RestoreBorrowedKeys();
     }
+    ResumeCapsLock();
 }
 
 bool X11KeyInjector::IsAvailable() const {
@@ -264,42 +224,51 @@ int X11KeyInjector::FindCarryingKey(unsigned long keysym, bool& shift) {
 }
 
 int X11KeyInjector::BorrowKey(unsigned long keysym) {
-    for (auto& b : m_borrowed) {
-        if (b.keysym == keysym)
-            return b.keycode;
-    }
-    for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode) {
-        if (IsBorrowed(keycode))
-            continue;
-        bool empty = true;
-        for (int column = 0; column < m_keysymsPerKeycode && empty; ++column)
-            empty = GetKeysym(keycode, column) == NoSymbol;
-        if (!empty)
-            continue;
-        if (!BindKey(keycode, keysym))
+    // Waiting keeps events flowing and so may run a nested type-in that changes the borrowed keys: look again
+    // after every wait.
+    for (;;) {
+        for (auto& b : m_borrowed) {
+            if (b.keysym == keysym)
+                return b.keycode;
+        }
+        if (!LoadMapping())
             return 0;
-        m_borrowed.push_back({keycode, keysym, Clock::now()});
-        return keycode;
+        for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode) {
+            if (IsBorrowed(keycode))
+                continue;
+            bool empty = true;
+            for (int column = 0; column < m_keysymsPerKeycode && empty; ++column)
+                empty = GetKeysym(keycode, column) == NoSymbol;
+            if (!empty)
+                continue;
+            if (!BindKey(keycode, keysym))
+                return 0;
+            m_borrowed.push_back({keycode, keysym, Clock::now()});
+            return keycode;
+        }
+        if (m_borrowed.empty())
+            return 0; // the layout leaves no key free
+        auto oldest = std::min_element(m_borrowed.begin(), m_borrowed.end(),
+                                       [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+        if (Clock::now() < oldest->lastUse + kSettleTime) {
+            WaitUntil(oldest->lastUse + kSettleTime);
+            continue;
+        }
+        if (!BindKey(oldest->keycode, keysym))
+            return 0;
+        oldest->keysym = keysym;
+        return oldest->keycode;
     }
-    if (m_borrowed.empty())
-        return 0; // the layout leaves no key free
-    auto oldest = std::min_element(m_borrowed.begin(), m_borrowed.end(),
-                                   [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
-    WaitUntil(oldest->lastUse + kSettleTime);
-    if (!BindKey(oldest->keycode, keysym))
-        return 0;
-    oldest->keysym = keysym;
-    return oldest->keycode;
 }
 
 bool X11KeyInjector::BindKey(int keycode, unsigned long keysym) {
     Display* dpy = AsDisplay(m_display.GetNativeDisplay());
     // The same keysym in both columns: Shift or Caps Lock held by the user cannot change it.
     KeySym syms[2] = {keysym, keysym};
-    ErrorTrap trap(dpy);
+    X11ErrorTrap trap(dpy);
     XChangeKeyboardMapping(dpy, keycode, 2, syms, 1);
     m_mappingValid = false;
-    return !trap.Failed();
+    return !trap.HasError();
 }
 
 void X11KeyInjector::RestoreBorrowedKeys() {
@@ -308,10 +277,9 @@ void X11KeyInjector::RestoreBorrowedKeys() {
     Display* dpy = AsDisplay(m_display.GetNativeDisplay());
     // Spare keys had no symbols: give back as many empty columns as the mapping has.
     std::vector<KeySym> empty(static_cast<size_t>(std::max(m_keysymsPerKeycode, 1)), NoSymbol);
-    ErrorTrap trap(dpy);
+    X11ErrorTrap trap(dpy);
     for (const auto& b : m_borrowed)
         XChangeKeyboardMapping(dpy, b.keycode, static_cast<int>(empty.size()), empty.data(), 1);
-    trap.Failed();
     m_borrowed.clear();
     m_mappingValid = false;
 }
@@ -329,7 +297,7 @@ bool X11KeyInjector::PressAndRelease(int keycode, bool withShift) {
         if (!shiftKeycode)
             return false;
     }
-    ErrorTrap trap(dpy);
+    X11ErrorTrap trap(dpy);
     bool ok = true;
     if (shiftKeycode)
         ok = FakeKey(shiftKeycode, true);
@@ -338,7 +306,7 @@ bool X11KeyInjector::PressAndRelease(int keycode, bool withShift) {
     ok = FakeKey(keycode, false) && ok;
     if (shiftKeycode)
         ok = FakeKey(shiftKeycode, false) && ok;
-    ok = !trap.Failed() && ok;
+    ok = !trap.HasError() && ok;
     DrainEvents();
     return ok;
 }
@@ -363,8 +331,8 @@ bool X11KeyInjector::SendKey(int virtualKey, bool down) {
     if (!keycode)
         return false;
     Display* dpy = AsDisplay(m_display.GetNativeDisplay());
-    ErrorTrap trap(dpy);
-    bool ok = FakeKey(keycode, down) && !trap.Failed();
+    X11ErrorTrap trap(dpy);
+    bool ok = FakeKey(keycode, down) && !trap.HasError();
     if (down && ok) {
         m_pressed.insert(keycode);
     } else if (!down) {
@@ -385,6 +353,8 @@ bool X11KeyInjector::TypeCharacter(char32_t ch) {
     DrainEvents();
     if (!LoadMapping())
         return false;
+    // Caps Lock would change the case of letters, also of borrowed keys; the text is typed as it is.
+    SuspendCapsLock();
     bool shift = false;
     if (int keycode = FindCarryingKey(keysym, shift))
         return PressAndRelease(keycode, shift);
@@ -399,15 +369,41 @@ bool X11KeyInjector::TypeCharacter(char32_t ch) {
     return ok;
 }
 
-void X11KeyInjector::EndTyping() {
-    if (m_borrowed.empty())
-        return;
+X11KeyInjector::Clock::time_point X11KeyInjector::GetLastBorrowedUse() const {
     Clock::time_point last = Clock::time_point::min();
     for (const auto& b : m_borrowed)
         last = std::max(last, b.lastUse);
-    WaitUntil(last + kSettleTime);
+    return last;
+}
+
+void X11KeyInjector::EndTyping() {
+    // A nested type-in run by the events of the wait may have pressed borrowed keys meanwhile.
+    while (!m_borrowed.empty() && Clock::now() < GetLastBorrowedUse() + kSettleTime)
+        WaitUntil(GetLastBorrowedUse() + kSettleTime);
     RestoreBorrowedKeys();
+    ResumeCapsLock();
     DrainEvents();
+}
+
+void X11KeyInjector::SuspendCapsLock() {
+    if (m_capsLockSuspended)
+        return;
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    XkbStateRec state{};
+    if (XkbGetState(dpy, XkbUseCoreKbd, &state) != Success || !(state.locked_mods & LockMask))
+        return;
+    X11ErrorTrap trap(dpy);
+    XkbLockModifiers(dpy, XkbUseCoreKbd, LockMask, 0);
+    m_capsLockSuspended = !trap.HasError();
+}
+
+void X11KeyInjector::ResumeCapsLock() {
+    if (!m_capsLockSuspended)
+        return;
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    X11ErrorTrap trap(dpy);
+    XkbLockModifiers(dpy, XkbUseCoreKbd, LockMask, LockMask);
+    m_capsLockSuspended = false;
 }
 
 bool X11KeyInjector::SendMouseButton(MouseButton button, bool down) {
@@ -432,9 +428,9 @@ bool X11KeyInjector::SendMouseButton(MouseButton button, bool down) {
         break;
     }
     Display* dpy = AsDisplay(m_display.GetNativeDisplay());
-    ErrorTrap trap(dpy);
+    X11ErrorTrap trap(dpy);
     bool ok = XTestFakeButtonEvent(dpy, number, down ? True : False, CurrentTime) != 0;
-    ok = !trap.Failed() && ok;
+    ok = !trap.HasError() && ok;
     DrainEvents();
     return ok;
 }

@@ -14,7 +14,7 @@ class X11KeyInjector : public KeyInjector {
 public:
     // Opens its own connection to the display named by `displayName` ($DISPLAY when empty).
     explicit X11KeyInjector(const std::string& displayName = std::string());
-    // Releases what is still held and gives back borrowed keys.
+    // Releases what is still held, gives back borrowed keys and Caps Lock.
     ~X11KeyInjector() override;
     X11KeyInjector(const X11KeyInjector&) = delete;
     X11KeyInjector& operator=(const X11KeyInjector&) = delete;
@@ -49,6 +49,10 @@ private:
     int BorrowKey(unsigned long keysym);
     bool BindKey(int keycode, unsigned long keysym);
     void RestoreBorrowedKeys();
+    Clock::time_point GetLastBorrowedUse() const;
+    // Caps Lock is off from the first typed character until EndTyping.
+    void SuspendCapsLock();
+    void ResumeCapsLock();
     bool PressAndRelease(int keycode, bool withShift);
     bool FakeKey(int keycode, bool down);
     // Reads what the server sent to this connection; a mapping change invalidates the cached mapping.
@@ -66,6 +70,7 @@ private:
     bool m_mappingValid = false;
 
     std::vector<BorrowedKey> m_borrowed;
+    bool m_capsLockSuspended = false;
     // Keycodes pressed through SendKey and not released yet.
     std::multiset<int> m_pressed;
 };

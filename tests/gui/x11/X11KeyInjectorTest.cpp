@@ -212,3 +212,22 @@ TEST_F(X11KeyInjectorTest, KeysAndButtonsAreHeldUntilReleased) {
     EXPECT_TRUE(keys->SendMouseButton(MouseButton::X1, false));
     EXPECT_FALSE(keys->SendKey(0xFF, true)) << "a virtual key without a keysym";
 }
+
+TEST_F(X11KeyInjectorTest, CapsLockDoesNotChangeTheTypedTextAndStaysOn) {
+    auto capsLockOn = [] {
+        auto q = RunCommand({"xset", "q"});
+        return q && q->find("Caps Lock:   on") != std::string::npos;
+    };
+    ASSERT_FALSE(capsLockOn());
+    ASSERT_TRUE(RunCommand({"xdotool", "key", "Caps_Lock"}));
+    struct CapsLockOff {
+        ~CapsLockOff() { RunCommand({"xdotool", "key", "Caps_Lock"}); }
+    } restore;
+    ASSERT_TRUE(capsLockOn());
+
+    ZenityEntry entry("qm caps lock");
+    ASSERT_TRUE(entry.IsFocused());
+    TypeTextByKeystrokes(wxString::FromUTF8("aB1!€üÄ"));
+    EXPECT_TRUE(capsLockOn());
+    EXPECT_EQ(entry.Accept(), "aB1!€üÄ\n");
+}
