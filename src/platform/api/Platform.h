@@ -22,6 +22,8 @@ public:
 
     // Each service may be null where the backend cannot provide it (no display, missing extension).
     virtual Clipboard* GetClipboard() = 0;
+    // The primary selection (what Shift+Insert pastes in terminals); null where the desktop has none.
+    virtual Clipboard* GetPrimarySelection() { return nullptr; }
     virtual KeyInjector* GetKeyInjector() = 0;
     virtual Hotkeys* GetHotkeys() = 0;
     virtual MouseEvents* GetMouseEvents() = 0;

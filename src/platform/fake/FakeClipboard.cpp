@@ -22,7 +22,12 @@ std::vector<std::string> FakeClipboard::GetFormatNames() {
     return names;
 }
 
+bool FakeClipboard::HasFormat(const std::string& name) {
+    return std::any_of(m_formats.begin(), m_formats.end(), [&](const ClipFormat& f) { return f.name == name; });
+}
+
 std::optional<Bytes> FakeClipboard::ReadFormat(const std::string& name, std::size_t maxBytes) {
+    ++m_readCount;
     for (const auto& f : m_formats) {
         if (f.name != name)
             continue;
@@ -33,10 +38,14 @@ std::optional<Bytes> FakeClipboard::ReadFormat(const std::string& name, std::siz
     return std::nullopt;
 }
 
+bool FakeClipboard::CanOffer(const ClipFormat& format) {
+    return !format.name.empty() && std::find(m_refused.begin(), m_refused.end(), format.name) == m_refused.end();
+}
+
 bool FakeClipboard::Write(const std::vector<ClipFormat>& formats) {
     std::vector<ClipFormat> kept;
     for (const auto& f : formats) {
-        if (std::find(m_refused.begin(), m_refused.end(), f.name) == m_refused.end())
+        if (CanOffer(f))
             kept.push_back(f);
     }
     if (kept.empty() && !formats.empty())
@@ -65,8 +74,8 @@ void FakeClipboard::PushFromOtherProgram(std::vector<ClipFormat> formats, Window
 }
 
 void FakeClipboard::Changed() {
-    if (m_handler)
-        m_handler();
+    if (m_listener)
+        m_listener(ClipboardChange{m_owner, m_ownedByUs});
 }
 
 } // namespace qm::platform

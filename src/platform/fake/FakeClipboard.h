@@ -10,19 +10,27 @@ public:
     bool Open() override;
     void Close() override;
     std::vector<std::string> GetFormatNames() override;
+    bool HasFormat(const std::string& name) override;
     std::optional<Bytes> ReadFormat(const std::string& name, std::size_t maxBytes) override;
+    bool CanOffer(const ClipFormat& format) override;
     bool Write(const std::vector<ClipFormat>& formats) override;
     bool Empty() override;
     WindowId GetOwnerWindow() override { return m_owner; }
     bool IsOwnedByUs() override { return m_ownedByUs; }
-    void SetChangeHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
+    std::uint64_t GetRequestCount() override { return m_requests; }
+    void SetChangeListener(std::function<void(const ClipboardChange&)> listener) override {
+        m_listener = std::move(listener);
+    }
 
-    // Test side: another program puts `formats` on the clipboard from `owner`; fires the change handler.
+    // Test side: another program puts `formats` on the clipboard from `owner`; fires the change listener.
     void PushFromOtherProgram(std::vector<ClipFormat> formats, WindowId owner = 1000);
+    // Test side: another program fetches the content we wrote.
+    void SimulateRequest() { ++m_requests; }
     const std::vector<ClipFormat>& GetContent() const { return m_formats; }
     bool IsOpen() const { return m_open; }
     int GetOpenCount() const { return m_openCount; }
     int GetWriteCount() const { return m_writeCount; }
+    int GetReadCount() const { return m_readCount; }
     void SetFailOpen(bool fail) { m_failOpen = fail; }
     // Names of formats the fake refuses to store on Write (a format the system would reject).
     void SetRefusedFormats(std::vector<std::string> names) { m_refused = std::move(names); }
@@ -34,13 +42,15 @@ private:
 
     std::vector<ClipFormat> m_formats;
     std::vector<std::string> m_refused;
-    std::function<void()> m_handler;
+    std::function<void(const ClipboardChange&)> m_listener;
     WindowId m_owner = 0;
+    std::uint64_t m_requests = 0;
     bool m_ownedByUs = false;
     bool m_open = false;
     bool m_failOpen = false;
     int m_openCount = 0;
     int m_writeCount = 0;
+    int m_readCount = 0;
 };
 
 } // namespace qm::platform

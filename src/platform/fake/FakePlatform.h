@@ -12,6 +12,7 @@ class FakePlatform : public Platform {
 public:
     const char* GetName() const override { return "fake"; }
     Clipboard* GetClipboard() override { return &clipboard; }
+    Clipboard* GetPrimarySelection() override { return &primary; }
     KeyInjector* GetKeyInjector() override { return &keys; }
     Hotkeys* GetHotkeys() override { return &hotkeys; }
     MouseEvents* GetMouseEvents() override { return &mouse; }
@@ -20,6 +21,7 @@ public:
     Autostart* GetAutostart() override { return &autostart; }
 
     FakeClipboard clipboard;
+    FakeClipboard primary;
     FakeKeyInjector keys;
     FakeHotkeys hotkeys;
     FakeMouseEvents mouse;

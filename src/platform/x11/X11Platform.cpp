@@ -1,5 +1,6 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Processes.h"
 #include "platform/x11/X11Windows.h"
 
@@ -28,6 +29,18 @@ KeyInjector* X11Platform::GetKeyInjector() {
     if (!m_keyInjector)
         m_keyInjector = std::make_unique<X11KeyInjector>();
     return m_keyInjector->IsAvailable() ? m_keyInjector.get() : nullptr;
+}
+
+Clipboard* X11Platform::GetClipboard() {
+    if (!m_clipboard && GetDisplay())
+        m_clipboard = std::make_unique<X11Clipboard>("CLIPBOARD");
+    return m_clipboard && m_clipboard->IsUsable() ? m_clipboard.get() : nullptr;
+}
+
+Clipboard* X11Platform::GetPrimarySelection() {
+    if (!m_primary && GetDisplay())
+        m_primary = std::make_unique<X11Clipboard>("PRIMARY");
+    return m_primary && m_primary->IsUsable() ? m_primary.get() : nullptr;
 }
 
 } // namespace x11

@@ -6,6 +6,8 @@
 #include "platform/x11/X11KeyInjector.h"
 #include "platform/x11/XdgAutostart.h"
 
+#include <memory>
+
 namespace qm::platform::x11 {
 
 class X11Platform : public Platform {
@@ -14,7 +16,8 @@ public:
     ~X11Platform() override;
 
     const char* GetName() const override { return "x11"; }
-    Clipboard* GetClipboard() override { return nullptr; }
+    Clipboard* GetClipboard() override;
+    Clipboard* GetPrimarySelection() override;
     KeyInjector* GetKeyInjector() override;
     Hotkeys* GetHotkeys() override { return nullptr; }
     MouseEvents* GetMouseEvents() override { return nullptr; }
@@ -31,6 +34,8 @@ private:
     std::unique_ptr<Processes> m_processes;
     std::unique_ptr<X11KeyInjector> m_keyInjector;
     XdgAutostart m_autostart{"quillmere.desktop"};
+    std::unique_ptr<class X11Clipboard> m_clipboard;
+    std::unique_ptr<class X11Clipboard> m_primary;
 };
 
 } // namespace qm::platform::x11

@@ -1,0 +1,257 @@
+#include "platform/x11/X11SelectionReader.h"
+
+#include "platform/x11/X11ErrorTrap.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <cerrno>
+
+namespace qm::platform::x11 {
+
+namespace {
+
+// A window that exists for one transfer, so late answers to an abandoned transfer cannot mix with the next.
+class TransferWindow {
+public:
+    explicit TransferWindow(Display* d) : m_display(d) {
+        XSetWindowAttributes attrs{};
+        attrs.event_mask = PropertyChangeMask;
+        m_window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                 CopyFromParent, CWEventMask, &attrs);
+    }
+    ~TransferWindow() {
+        if (m_window)
+            XDestroyWindow(m_display, m_window);
+        XFlush(m_display);
+    }
+    TransferWindow(const TransferWindow&) = delete;
+    TransferWindow& operator=(const TransferWindow&) = delete;
+    Window Get() const { return m_window; }
+
+private:
+    Display* m_display;
+    Window m_window = 0;
+};
+
+// Frees what XGetWindowProperty returned.
+struct XFreeGuard {
+    unsigned char* p = nullptr;
+    ~XFreeGuard() {
+        if (p)
+            XFree(p);
+    }
+};
+
+} // namespace
+
+X11SelectionReader::X11SelectionReader(const std::string& displayName) {
+    m_display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+}
+
+X11SelectionReader::~X11SelectionReader() {
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+Atom X11SelectionReader::Intern(const std::string& name) {
+    auto it = m_atoms.find(name);
+    if (it != m_atoms.end())
+        return it->second;
+    Atom a = XInternAtom(m_display, name.c_str(), False);
+    m_atoms[name] = a;
+    m_names[a] = name;
+    return a;
+}
+
+std::vector<std::string> X11SelectionReader::AtomNames(const std::vector<Atom>& atoms) {
+    std::vector<std::string> names;
+    names.reserve(atoms.size());
+    for (Atom a : atoms) {
+        auto it = m_names.find(a);
+        if (it != m_names.end()) {
+            names.push_back(it->second);
+            continue;
+        }
+        // An owner may send anything: an unknown atom is an X error, trapped here.
+        X11ErrorTrap trap(m_display);
+        char* name = a ? XGetAtomName(m_display, a) : nullptr;
+        std::string s;
+        if (name) {
+            s = name;
+            XFree(name);
+        }
+        if (!trap.HasError() && !s.empty()) {
+            m_names[a] = s;
+            m_atoms.emplace(s, a);
+        }
+        names.push_back(s);
+    }
+    return names;
+}
+
+Window X11SelectionReader::GetOwner(Atom selection) { return XGetSelectionOwner(m_display, selection); }
+
+template <typename Match> bool X11SelectionReader::WaitFor(Clock::time_point deadline, Match match, XEvent& out) {
+    for (;;) {
+        while (XPending(m_display) > 0) {
+            XNextEvent(m_display, &out);
+            if (match(out))
+                return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd pfd{ConnectionNumber(m_display), POLLIN, 0};
+        int r = poll(&pfd, 1, static_cast<int>(std::min<long long>(left, 100)));
+        if (r < 0 && errno != EINTR)
+            return false;
+        if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return false;
+    }
+}
+
+bool X11SelectionReader::TakeProperty(Window window, Atom property, SelectionData& out, std::size_t maxBytes,
+                                      bool append) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    XFreeGuard probe;
+    if (XGetWindowProperty(m_display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &items,
+                           &after, &probe.p) != Success ||
+        type == None)
+        return false;
+    std::size_t total = after;
+    if ((append ? out.data.size() : 0) + total > maxBytes) {
+        out.status = SelectionData::Outcome::TooBig;
+        return false;
+    }
+    XFreeGuard value;
+    if (XGetWindowProperty(m_display, window, property, 0, static_cast<long>((total + 3) / 4), True,
+                           AnyPropertyType, &type, &format, &items, &after, &value.p) != Success ||
+        type == None)
+        return false;
+    if (!append) {
+        out.data.clear();
+        out.type = AtomNames({type}).front();
+        out.format = format;
+    }
+    if (format == 8) {
+        out.data.insert(out.data.end(), value.p, value.p + items);
+    } else if (format == 16) {
+        const auto* v = reinterpret_cast<const unsigned short*>(value.p);
+        for (unsigned long k = 0; k < items; ++k) {
+            out.data.push_back(static_cast<std::uint8_t>(v[k] & 0xFF));
+            out.data.push_back(static_cast<std::uint8_t>(v[k] >> 8));
+        }
+    } else if (format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* v = reinterpret_cast<const unsigned long*>(value.p);
+        for (unsigned long k = 0; k < items; ++k)
+            for (int b = 0; b < 4; ++b)
+                out.data.push_back(static_cast<std::uint8_t>((v[k] >> (8 * b)) & 0xFF));
+    }
+    return true;
+}
+
+SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t maxBytes) {
+    SelectionData result;
+    if (!m_display)
+        return result;
+    X11ErrorTrap trap(m_display);
+    const Atom property = Intern("QM_SELECTION");
+    const Atom incr = Intern("INCR");
+    TransferWindow window(m_display);
+    if (!window.Get())
+        return result;
+    XConvertSelection(m_display, selection, target, property, window.Get(), CurrentTime);
+    XFlush(m_display);
+
+    XEvent ev;
+    auto notified = [&](const XEvent& e) {
+        return e.type == SelectionNotify && e.xselection.requestor == window.Get() &&
+               e.xselection.selection == selection;
+    };
+    if (!WaitFor(Clock::now() + m_stepTimeout, notified, ev)) {
+        result.status = SelectionData::Outcome::TimedOut;
+        return result;
+    }
+    if (ev.xselection.property == None) {
+        result.status = SelectionData::Outcome::Refused;
+        return result;
+    }
+
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    XFreeGuard head;
+    if (XGetWindowProperty(m_display, window.Get(), property, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                           &after, &head.p) != Success ||
+        type == None) {
+        result.status = SelectionData::Outcome::Refused;
+        return result;
+    }
+    if (type != incr) {
+        if (TakeProperty(window.Get(), property, result, maxBytes, false))
+            result.status = SelectionData::Outcome::Ok;
+        else if (result.status != SelectionData::Outcome::TooBig)
+            result.status = SelectionData::Outcome::Failed;
+        return result;
+    }
+
+    // INCR: the owner announces a lower bound of the size, then sends chunks, each after we delete the last.
+    unsigned long lowerBound = (format == 32 && items >= 1) ? *reinterpret_cast<unsigned long*>(head.p) : 0;
+    if (lowerBound > maxBytes) {
+        // Not deleting the property never starts the transfer; the window goes away with it.
+        result.status = SelectionData::Outcome::TooBig;
+        return result;
+    }
+    XDeleteProperty(m_display, window.Get(), property);
+    XFlush(m_display);
+    auto chunk = [&](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.window == window.Get() && e.xproperty.atom == property &&
+               e.xproperty.state == PropertyNewValue;
+    };
+    bool first = true;
+    // A trickling owner gets ten steps in all, not ten per chunk.
+    const auto transferDeadline = Clock::now() + 10 * m_stepTimeout;
+    for (;;) {
+        if (!WaitFor(std::min(Clock::now() + m_stepTimeout, transferDeadline), chunk, ev)) {
+            result.status = SelectionData::Outcome::TimedOut;
+            result.data.clear();
+            return result;
+        }
+        std::size_t before = result.data.size();
+        if (!TakeProperty(window.Get(), property, result, maxBytes, !first)) {
+            if (result.status != SelectionData::Outcome::TooBig)
+                result.status = SelectionData::Outcome::Failed;
+            result.data.clear();
+            return result;
+        }
+        first = false;
+        XFlush(m_display); // the delete in TakeProperty asks for the next chunk
+        if (result.data.size() == before) {
+            result.status = SelectionData::Outcome::Ok;
+            return result;
+        }
+    }
+}
+
+std::optional<std::vector<std::string>> X11SelectionReader::ReadTargets(Atom selection) {
+    auto r = Read(selection, Intern("TARGETS"), 1 << 20);
+    if (r.status != SelectionData::Outcome::Ok)
+        return std::nullopt;
+    if (r.format != 32)
+        return std::vector<std::string>();
+    std::vector<Atom> atoms;
+    for (std::size_t i = 0; i + 4 <= r.data.size(); i += 4)
+        atoms.push_back(static_cast<Atom>(r.data[i] | (r.data[i + 1] << 8) | (r.data[i + 2] << 16) |
+                                          (static_cast<unsigned long>(r.data[i + 3]) << 24)));
+    std::vector<std::string> names;
+    for (auto& n : AtomNames(atoms))
+        if (!n.empty())
+            names.push_back(std::move(n));
+    return names;
+}
+
+} // namespace qm::platform::x11

@@ -1,0 +1,153 @@
+#include "platform/api/ClipConvert.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm::platform;
+
+namespace {
+Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
+std::string S(const Bytes& b) { return std::string(b.begin(), b.end()); }
+} // namespace
+
+TEST(ClipConvert, TextRoundTripsBetweenUtf8AndUtf16) {
+    struct Case {
+        std::string utf8;
+        Bytes utf16;
+    };
+    const Case cases[] = {
+        {"", {0, 0}},
+        {"a", {'a', 0, 0, 0}},
+        {"\xC3\xA9", {0xE9, 0, 0, 0}},                               // é
+        {"\xE2\x82\xAC", {0xAC, 0x20, 0, 0}},                         // €
+        {"\xF0\x9F\x98\x80", {0x3D, 0xD8, 0x00, 0xDE, 0, 0}},         // a surrogate pair
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToUnicodeText(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(UnicodeTextToUtf8(c.utf16), c.utf8);
+    }
+}
+
+TEST(ClipConvert, TextReadersStayInsideTheData) {
+    // Stops at the first NUL unit, ignores an odd last byte, replaces lone surrogates and bad UTF-8.
+    EXPECT_EQ(UnicodeTextToUtf8({'a', 0, 0, 0, 'b', 0}), "a");
+    EXPECT_EQ(UnicodeTextToUtf8({'a', 0, 'b'}), "a");
+    EXPECT_EQ(UnicodeTextToUtf8({0x00, 0xD8}), "\xEF\xBF\xBD");
+    EXPECT_EQ(UnicodeTextToUtf8({}), "");
+    EXPECT_EQ(Utf8ToUnicodeText("\xFF" "a"), (Bytes{0xFD, 0xFF, 'a', 0, 0, 0}));
+    EXPECT_EQ(Utf8ToUnicodeText("\xE2\x82"), (Bytes{0xFD, 0xFF, 0xFD, 0xFF, 0, 0})) << "truncated sequence";
+    EXPECT_EQ(GuessTextToUtf8("caf\xE9"), "caf\xC3\xA9") << "Latin-1 when not UTF-8";
+    EXPECT_EQ(ToLfLineEnds("a\r\nb\rc\n"), "a\nb\rc\n");
+}
+
+TEST(ClipConvert, HtmlHeaderOffsetsPointAtTheFragment) {
+    const std::string fragment = "<b>Gr\xC3\xBC\xC3\x9F" "e</b>";
+    for (std::string url : {"", "https://example.org/a?b=1"}) {
+        Bytes data = WrapCfHtml(fragment, url);
+        ASSERT_EQ(data.back(), 0);
+        CfHtmlOffsets h;
+        ASSERT_TRUE(ParseCfHtmlHeader(data, h));
+        std::string text = S(data);
+        EXPECT_EQ(text.substr(h.startFragment, h.endFragment - h.startFragment), fragment);
+        EXPECT_EQ(text.substr(h.startHtml, 6), "<html>");
+        EXPECT_EQ(text.substr(h.endHtml - 7, 7), "</html>");
+        EXPECT_EQ(h.sourceUrl, url);
+        EXPECT_EQ(UnwrapCfHtml(data), fragment);
+    }
+    EXPECT_EQ(UnwrapCfHtml(WrapCfHtml("x", "http://a\r\nEndFragment:0")), "x") << "a URL cannot inject header lines";
+}
+
+TEST(ClipConvert, HtmlUnwrapFallsBackOnBrokenHeaders) {
+    const std::string body = "<html><body><!--StartFragment-->frag<!--EndFragment--></body></html>";
+    EXPECT_EQ(UnwrapCfHtml(B("Version:0.9\r\nStartFragment:9999\r\nEndFragment:99999\r\n" + body)), "frag");
+    EXPECT_EQ(UnwrapCfHtml(B("Version:0.9\r\nStartFragment:50\r\nEndFragment:10\r\n" + body)), "frag");
+    EXPECT_EQ(UnwrapCfHtml(B("<p>plain</p>")), "<p>plain</p>") << "no header at all";
+    EXPECT_EQ(SelectionHtmlToUtf8({0xFF, 0xFE, '<', 0, 'p', 0, '>', 0}), "<p>") << "UTF-16 with BOM";
+}
+
+TEST(ClipConvert, UriListsBecomeFileLists) {
+    auto paths = ParseUriList("# comment\r\nfile:///tmp/a%20b.txt\r\nhttp://example.org/x\r\n"
+                              "file://localhost/tmp/%C3%A9\r\nfile://otherhost/x\r\nfile:///bad%zz\r\n",
+                              false);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/\xC3\xA9"}));
+    EXPECT_EQ(ParseUriList("copy\nfile:///one\nfile:///two", true), (std::vector<std::string>{"/one", "/two"}));
+    EXPECT_EQ(ParseUriList("file:///nul%00x", false), std::vector<std::string>{}) << "no NUL inside a path";
+
+    const std::vector<std::string> files = {"/tmp/a b#1.txt", "/home/\xC3\xA9t\xC3\xA9/%x"};
+    EXPECT_EQ(ParseUriList(MakeUriList(files), false), files);
+    Bytes drop = MakeDropFiles(files);
+    ASSERT_EQ(drop[0], 20);
+    ASSERT_EQ(drop[16], 1) << "wide names";
+    EXPECT_EQ(ReadDropFiles(drop), files);
+}
+
+TEST(ClipConvert, DropFilesReaderRejectsMalformedData) {
+    EXPECT_FALSE(ReadDropFiles(Bytes(10, 0)));
+    Bytes badOffset(24, 0);
+    badOffset[0] = 200;
+    EXPECT_FALSE(ReadDropFiles(badOffset));
+    // Narrow names, and a wide list without its final terminator, stay inside the data.
+    Bytes narrow(20, 0);
+    narrow[0] = 20;
+    for (char c : std::string("/a\0/b\0\0", 7))
+        narrow.push_back(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(ReadDropFiles(narrow), (std::vector<std::string>{"/a", "/b"}));
+    Bytes cut = MakeDropFiles({"/abc"});
+    cut.resize(cut.size() - 5);
+    EXPECT_EQ(ReadDropFiles(cut), (std::vector<std::string>{"/ab"}));
+}
+
+TEST(ClipConvert, BmpFilesAndDibsConvertBothWays) {
+    // A 2x1 24-bit DIB: header, then one padded row.
+    Bytes dib(40 + 8, 0);
+    dib[0] = 40;
+    dib[4] = 2;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 24;
+    dib[40] = 0xFF;
+    auto bmp = DibToBmpFile(dib);
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ((*bmp)[0], 'B');
+    EXPECT_EQ((*bmp)[10], 54) << "bits right after the headers";
+    EXPECT_EQ(BmpFileToDib(*bmp), dib);
+
+    // A gap between the headers and the bits is closed.
+    Bytes gapped = *bmp;
+    gapped.insert(gapped.begin() + 54, 6, 0xEE);
+    gapped[10] = 60;
+    EXPECT_EQ(BmpFileToDib(gapped), dib);
+
+    Bytes palette(40, 0);
+    palette[0] = 40;
+    palette[14] = 8; // 256 colours announced but missing
+    EXPECT_FALSE(GetDibBitsOffset(palette));
+    EXPECT_FALSE(DibToBmpFile(Bytes(12, 0)));
+    EXPECT_FALSE(BmpFileToDib(B("BMxx")));
+}
+
+TEST(ClipConvert, TargetsMapToFormatsInTheOwnersOrder) {
+    auto formats = MapTargetsToFormats({"TIMESTAMP", "TARGETS", "MULTIPLE", "SAVE_TARGETS", "text/html",
+                                        "text/plain", "UTF8_STRING", "COMPOUND_TEXT", "image/tiff", "image/png",
+                                        "image/jpeg", "text/uri-list", "x-special/gnome-copied-files",
+                                        "application/rtf", "text/rtf", "x-kde-passwordManagerHint",
+                                        "chromium/x-source-url"});
+    std::vector<std::string> names;
+    for (const auto& f : formats)
+        names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"HTML Format", "CF_UNICODETEXT", "CF_DIB", "CF_HDROP",
+                                               "Rich Text Format", "ExcludeClipboardContentFromMonitorProcessing",
+                                               "chromium/x-source-url"}));
+    EXPECT_EQ(formats[1].targets, (std::vector<std::string>{"UTF8_STRING", "text/plain"})) << "UTF-8 first";
+    EXPECT_EQ(formats[2].targets, (std::vector<std::string>{"image/png", "image/jpeg"})) << "one picture";
+    EXPECT_EQ(formats[4].targets, (std::vector<std::string>{"text/rtf", "application/rtf"}));
+
+    // Without a decodable picture, other image types stay raw formats of their own.
+    auto raw = MapTargetsToFormats({"image/tiff"});
+    ASSERT_EQ(raw.size(), 1u);
+    EXPECT_EQ(raw[0].name, "image/tiff");
+
+    EXPECT_EQ(TargetsForFormat("CF_UNICODETEXT").front(), "UTF8_STRING");
+    EXPECT_EQ(TargetsForFormat("CF_DIB"), (std::vector<std::string>{"image/png", "image/bmp"}));
+    EXPECT_TRUE(TargetsForFormat("TARGETS").empty()) << "never offered as data";
+    EXPECT_TRUE(TargetsForFormat("").empty());
+}
