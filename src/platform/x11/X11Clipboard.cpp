@@ -59,7 +59,9 @@ bool X11Clipboard::IsLocalWindow(Window window) const {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !GDK_IS_X11_DISPLAY(display))
         return false;
-    return gdk_x11_window_lookup_for_display(display, window) != nullptr;
+    // GDK also wraps other programs' windows it has heard of (a new selection owner, for one): not ours.
+    GdkWindow* known = gdk_x11_window_lookup_for_display(display, window);
+    return known && gdk_window_get_window_type(known) != GDK_WINDOW_FOREIGN;
 }
 
 X11Clipboard::Snapshot X11Clipboard::Take() {

@@ -49,3 +49,11 @@ TEST(FakePlatform, InputIsRecordedAndHotkeysFire) {
     EXPECT_EQ(fired, 2);
     EXPECT_FALSE(p.hotkeys.Fire(1));
 }
+
+#include "common/ClipboardContract.h"
+
+TEST(FakePlatform, ClipboardKeepsTheBackendContract) {
+    auto& p = ResetFakePlatform();
+    qm::test::CheckClipboardContract(p.clipboard, [] {});
+    qm::test::CheckClipboardContract(p.primary, [] {});
+}
