@@ -5,6 +5,7 @@
 #include "app/CrashReportPreview.h"
 #include "app/Relaunch.h"
 #include "core/LiveOptions.h"
+#include "core/UnicodeSqlFunctions.h"
 #include "utility/Utilities.h"
 
 #include <wx/cmdline.h>
@@ -107,6 +108,7 @@ bool MyApp::OnInit() {
     wxImage::AddHandler(new wxGIFHandler);
     wxImage::AddHandler(new wxXPMHandler);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    RegisterUnicodeSqlFunctions();
 
     InitFolders();
     InitWebLinks();
