@@ -43,6 +43,9 @@ struct Prepared {
     char text[8192] = {};
     char path[kPathMax] = {};
     char archiveName[128] = {};
+    char** envp = nullptr;
+    long long startTime = 0;
+    bool startedAfterCrash = false;
     bool ready = false;
 };
 Prepared g_prepared;
@@ -371,7 +374,7 @@ void Relaunch() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     setsid();
     syscall(SYS_close_range, 3u, ~0u, 0u);
-    execve(g_prepared.argv[0], g_prepared.argv, environ);
+    execve(g_prepared.argv[0], g_prepared.argv, g_prepared.envp ? g_prepared.envp : environ);
     _exit(127);
 }
 
@@ -385,7 +388,9 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     g_handling = 1;
     int savedErrno = errno;
     WriteReport(sig, info);
-    Relaunch();
+    if (ShouldRelaunchAfterCrash(g_prepared.startedAfterCrash,
+                                 static_cast<long long>(time(nullptr)) - g_prepared.startTime))
+        Relaunch();
     errno = savedErrno;
     // Let the process end as the signal's default action says (returning re-raises a real fault; a raised
     // signal needs raising again).
@@ -400,6 +405,10 @@ void CopyString(char* dst, const std::string& src) {
 }
 
 } // namespace
+
+bool ShouldRelaunchAfterCrash(bool startedAfterCrash, long long secondsRunning) {
+    return !startedAfterCrash || secondsRunning >= 60;
+}
 
 void InstallCrashHandler(const CrashReportSettings& settings) {
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -424,6 +433,21 @@ void InstallCrashHandler(const CrashReportSettings& settings) {
     g_prepared.argv[n] = nullptr;
     if (n == 0)
         g_prepared.argv[0] = nullptr;
+    // The relaunched instance's environment: ours plus the note that it follows a crash.
+    static std::vector<std::string> marker;
+    static std::vector<char*> envp;
+    marker.assign(1, std::string(kCrashRelaunchVariable) + "=1");
+    envp.clear();
+    const std::string prefix = std::string(kCrashRelaunchVariable) + "=";
+    for (char** e = environ; e && *e; ++e) {
+        if (strncmp(*e, prefix.c_str(), prefix.size()) != 0)
+            envp.push_back(*e);
+    }
+    envp.push_back(marker[0].data());
+    envp.push_back(nullptr);
+    g_prepared.envp = envp.data();
+    g_prepared.startTime = static_cast<long long>(time(nullptr));
+    g_prepared.startedAfterCrash = settings.startedAfterCrash;
     // The first call loads the unwinder, which allocates; do it now rather than in the handler.
     backtrace(g_prepared.frames, 64);
     g_prepared.ready = !settings.reportFolder.empty();

@@ -12,7 +12,15 @@ struct CrashReportSettings {
     std::string reportFolder;             // "CrashReport" of the data folder, without a trailing separator
     std::string configPath;               // the configuration file to include
     std::vector<std::string> restartArgv; // started after the report is written; empty: no relaunch
+    bool startedAfterCrash = false;       // this instance is itself a relaunch after a crash
 };
+
+// Set in the environment of an instance relaunched after a crash.
+inline constexpr const char* kCrashRelaunchVariable = "QUILLMERE_CRASH_RELAUNCH";
+
+// Whether a crash brings the program back: always, except for an instance that was itself brought back and
+// crashed again within its first minute, so a program that crashes at every start does not loop.
+bool ShouldRelaunchAfterCrash(bool startedAfterCrash, long long secondsRunning);
 
 // Installs the handlers of SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGSYS. Everything the handler needs is
 // prepared here, so it allocates nothing.

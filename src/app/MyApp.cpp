@@ -114,6 +114,9 @@ bool MyApp::OnInit() {
     InitWebLinks();
 
     qm::app::CrashReportSettings crash;
+    crash.startedAfterCrash = wxGetEnv(qm::app::kCrashRelaunchVariable, nullptr);
+    // Programs this instance starts are not relaunches after a crash.
+    wxUnsetEnv(qm::app::kCrashRelaunchVariable);
     crash.reportFolder = (DataFolder + "CrashReport").utf8_string();
     crash.configPath = (DataFolder + "quillmere.cfg").utf8_string();
     crash.restartArgv =
@@ -128,12 +131,12 @@ bool MyApp::OnInit() {
 
 #ifdef QM_TEST_HOOKS
     // Test builds only: a crash or a relaunch on request, so the recovery paths can be tested end to end.
-    // A relaunched instance ignores it, so a test cannot loop.
+    // A relaunched instance ignores them, except "crash-always", which shows that crashes at start do not loop.
     wxString hook;
-    if (!isRestarted && wxGetEnv("QM_TEST_HOOK", &hook)) {
-        if (hook == "crash")
+    if (wxGetEnv("QM_TEST_HOOK", &hook)) {
+        if (hook == "crash-always" || (hook == "crash" && !isRestarted))
             CallAfter([] { std::raise(SIGSEGV); });
-        else if (hook == "restart")
+        else if (hook == "restart" && !isRestarted)
             CallAfter([this] {
                 if (Restart())
                     EndSession();

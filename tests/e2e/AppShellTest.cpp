@@ -208,4 +208,28 @@ TEST(AppShell, ACrashLeavesAReportAndTheProgramComesBack) {
     EXPECT_TRUE(fs::exists(archives[0]));
 }
 
+TEST(AppShell, AProgramThatCrashesAgainAtOnceIsNotBroughtBackInALoop) {
+    const fs::path program = CopyProgram(MakeTempDir("crash loop"), "quillmere");
+    Subprocess crashing({"env", "QM_TEST_HOOK=crash-always", program.string()});
+    ASSERT_TRUE(crashing.IsStarted());
+    EXPECT_EQ(crashing.Wait(std::chrono::seconds(20)), 128 + SIGSEGV);
+    const fs::path folder = DataFolder() / "CrashReport";
+    auto archives = [&] {
+        size_t n = 0;
+        if (fs::exists(folder)) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                n += entry.path().extension() == ".zip";
+        }
+        return n;
+    };
+    // The first crash brings it back; the second, right at its start, does not.
+    EXPECT_TRUE(WaitUntil([&] { return archives() == 2; }, std::chrono::seconds(20)));
+    SleepMs(2000);
+    EXPECT_EQ(archives(), 2u);
+    pid_t pid = FindProcess({program.string(), "--restart"});
+    EXPECT_EQ(pid, 0);
+    if (pid)
+        kill(pid, SIGKILL);
+}
+
 #endif

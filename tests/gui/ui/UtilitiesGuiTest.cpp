@@ -57,8 +57,8 @@ TEST(UtilitiesGui, BindToWindowTreeReachesEveryWindowAndDeletesItsDataOnce) {
         auto* text = new wxTextCtrl(panel, wxID_ANY);
         BindToWindowTree(frame.get(), wxID_ANY, wxEVT_KEY_DOWN, wxKeyEventHandler(KeySink::OnKey), new CountedData,
                          &sink);
-        for (wxWindow* w : {static_cast<wxWindow*>(frame.get()), static_cast<wxWindow*>(panel),
-                            static_cast<wxWindow*>(text)}) {
+        for (wxWindow* w :
+             {static_cast<wxWindow*>(frame.get()), static_cast<wxWindow*>(panel), static_cast<wxWindow*>(text)}) {
             wxKeyEvent key(wxEVT_KEY_DOWN);
             key.SetEventObject(w);
             w->GetEventHandler()->ProcessEvent(key);
