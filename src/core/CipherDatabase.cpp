@@ -20,11 +20,18 @@ sqlite3* CipherDatabase::GetHandle() {
     return IsOpen() ? static_cast<sqlite3*>(GetDatabaseHandle()) : nullptr;
 }
 
+int CipherDatabase::PinCipher() {
+    sqlite3* db = GetHandle();
+    if (!db || !IsCipherAvailable())
+        return SQLITE_MISUSE;
+    return qm::PinCipher(db);
+}
+
 int CipherDatabase::ApplyKey(const wxString& password) {
     sqlite3* db = GetHandle();
     if (!db || !IsCipherAvailable())
         return SQLITE_MISUSE;
-    if (int rc = PinCipher(db); rc != SQLITE_OK)
+    if (int rc = qm::PinCipher(db); rc != SQLITE_OK)
         return rc;
     const wxScopedCharBuffer key = password.utf8_str();
     if (int rc = sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.length())); rc != SQLITE_OK)
@@ -40,7 +47,7 @@ int CipherDatabase::Rekey(const wxString& password) {
     sqlite3* db = GetHandle();
     if (!db || !IsCipherAvailable())
         return SQLITE_MISUSE;
-    if (int rc = PinCipher(db); rc != SQLITE_OK)
+    if (int rc = qm::PinCipher(db); rc != SQLITE_OK)
         return rc;
     const wxScopedCharBuffer key = password.utf8_str();
     return sqlite3_rekey_v2(db, "main", key.data(), static_cast<int>(key.length()));

@@ -18,6 +18,10 @@ public:
     // SQLITE_MISUSE when the engine has no cipher (the key would be ignored).
     int ApplyKey(const wxString& password);
 
+    // Pins chacha20 as the cipher of every database this connection keys from now on (also those attached with
+    // a KEY clause). SQLite's result code.
+    int PinCipher();
+
     // Re-encrypts the open database with `password`; an empty password decrypts it. SQLite's result code.
     int Rekey(const wxString& password);
 
