@@ -30,8 +30,8 @@ wxString QuoteName(const wxString& name) {
 // The stored CREATE text names its object without a schema; this puts `schema` in front of that name. The
 // engine keeps the text normalised ("CREATE TABLE ", "CREATE UNIQUE INDEX ", ...), so the prefixes are exact.
 wxString QualifyCreate(const wxString& sql, const wxString& schema) {
-    static const char* const prefixes[] = {"CREATE TABLE ", "CREATE UNIQUE INDEX ", "CREATE INDEX ",
-                                           "CREATE VIEW ", "CREATE TRIGGER "};
+    static const char* const prefixes[] = {"CREATE TABLE ", "CREATE UNIQUE INDEX ", "CREATE INDEX ", "CREATE VIEW ",
+                                           "CREATE TRIGGER "};
     for (const char* prefix : prefixes) {
         wxString rest;
         if (sql.StartsWith(prefix, &rest))
@@ -179,8 +179,8 @@ void WriteDatabaseFile(CipherDatabase& memory, const wxString& target, const wxS
         CopySchemaAndRows(memory, "main", "disk");
     }
     if (::rename(temporary.Path().c_str(), file.c_str()) != 0)
-        throw wxSQLite3Exception(SQLITE_IOERR, wxString::Format("Can't replace the file: %s",
-                                                                wxString::FromUTF8(std::strerror(errno))));
+        throw wxSQLite3Exception(
+            SQLITE_IOERR, wxString::Format("Can't replace the file: %s", wxString::FromUTF8(std::strerror(errno))));
     temporary.Release();
 }
 

@@ -59,8 +59,7 @@ bool SNDataBase::PutContentToClipboard(bool addMarker) {
 
 bool SNDataText::Paste() {
     // Sending the keystroke after a failed write would paste whatever the clipboard held before.
-    return PutContentToClipboard(qm::GetLiveOptions().AddClipboardViewerIgnoreFormatWhenPasting) &&
-           PasteWithDelays();
+    return PutContentToClipboard(qm::GetLiveOptions().AddClipboardViewerIgnoreFormatWhenPasting) && PasteWithDelays();
 }
 
 bool SNDataText::CopyToCB() {
@@ -99,8 +98,7 @@ std::shared_ptr<MCContentDataBase> SNDataRTF::GetMCContentDataBase() {
 SNDataClip::SNDataClip() : SNDataBase(SNT_CLIP), content(std::make_shared<MCContentDataBase>()) {}
 
 bool SNDataClip::Paste() {
-    return PutContentToClipboard(qm::GetLiveOptions().AddClipboardViewerIgnoreFormatWhenPasting) &&
-           PasteWithDelays();
+    return PutContentToClipboard(qm::GetLiveOptions().AddClipboardViewerIgnoreFormatWhenPasting) && PasteWithDelays();
 }
 
 bool SNDataClip::CopyToCB() {

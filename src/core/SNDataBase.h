@@ -25,7 +25,7 @@ enum SnippetType : std::int32_t {
 
 class SNDataBase {
 public:
-    std::int32_t id = -1; // -1: not stored yet
+    std::int32_t id = -1;  // -1: not stored yet
     std::int32_t pid = -1; // parent folder; 0 is the top level
     std::int32_t pos = -1; // position among the siblings, from 1
     std::int32_t type;

@@ -27,8 +27,7 @@ const char* const DefaultFileName = "snippets.sdb";
 } // namespace
 
 SNDataProvider::SNDataProvider(SnippetsOwnerTab* owner, bool readOnlyTab, qm::EventSources* eventSources)
-    : readOnly(readOnlyTab), ownerTab(owner),
-      sources(eventSources ? *eventSources : qm::GetToolkitEventSources()) {
+    : readOnly(readOnlyTab), ownerTab(owner), sources(eventSources ? *eventSources : qm::GetToolkitEventSources()) {
     reloadTimer = sources.MakeTimer([this] { OnTimerReloadDB(); });
     saveTimer = sources.MakeTimer([this] { OnTimerSaveDB(); });
 }
@@ -154,8 +153,7 @@ bool SNDataProvider::BackupDatabase(const wxString& target) {
         qm::WriteDatabaseFile(*db, target, key);
         return true;
     } catch (const wxSQLite3Exception& e) {
-        wxLogError("Can't backup database: %s.\nError (%d): %s", fileName, e.GetErrorCode() & 0xFF,
-                   e.GetMessage());
+        wxLogError("Can't backup database: %s.\nError (%d): %s", fileName, e.GetErrorCode() & 0xFF, e.GetMessage());
         return false;
     }
 }
@@ -169,9 +167,8 @@ void SNDataProvider::StartFileWatcher(bool on) {
     watcher.reset();
     wxFileName file(fileName);
     file.MakeAbsolute();
-    watcher = sources.WatchFolder(file.GetPath(), [this](const qm::FolderChange& change) {
-        OnSnippetsFileChanged(change);
-    });
+    watcher =
+        sources.WatchFolder(file.GetPath(), [this](const qm::FolderChange& change) { OnSnippetsFileChanged(change); });
 }
 
 void SNDataProvider::OnSnippetsFileChanged(const qm::FolderChange& change) {

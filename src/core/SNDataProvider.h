@@ -26,10 +26,10 @@ public:
     static constexpr int ReloadDelayMs = 10000;
     static constexpr int ReloadRetryMs = 1000;
 
-    bool dirty = false;       // the memory database holds changes not yet written to the file
-    bool readOnly = false;    // no change is allowed and nothing is ever written
-    wxString fileName;        // the database file
-    wxString key;             // the password of the file; empty: not encrypted
+    bool dirty = false;             // the memory database holds changes not yet written to the file
+    bool readOnly = false;          // no change is allowed and nothing is ever written
+    wxString fileName;              // the database file
+    wxString key;                   // the password of the file; empty: not encrypted
     bool ownSaveInProgress = false; // set by a successful save until the next reload check
     SnippetsOwnerTab* ownerTab = nullptr;
 

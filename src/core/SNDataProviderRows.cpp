@@ -22,21 +22,27 @@ constexpr int NoRowForGet = 2111;
 constexpr int NoRowForField = 2110;
 constexpr int NoRowInOther = 2134;
 
-const char* const InsertRow =
-    "INSERT INTO common (pid, pos, type, name, data, description) VALUES (?, ?, ?, ?, ?, ?);";
+const char* const InsertRow = "INSERT INTO common (pid, pos, type, name, data, description) VALUES (?, ?, ?, ?, ?, ?);";
 
-// A query that finds no row, reported like the wrapper's own exception for it.
-wxSQLite3Exception NoRow(int code) {
-    return wxSQLite3Exception(code, "Result is empty");
+// A query that found no row; reported with the wrapper's code for it.
+struct MissingRow {
+    int code;
+};
+
+MissingRow NoRow(int code) {
+    return MissingRow{code};
 }
 
-int Code(const wxSQLite3Exception& e) {
-    const int code = e.GetErrorCode();
-    return e.GetMessage().Contains("Result is empty") ? code : code & 0xFF;
+void Fail(const wxString& whatFailed, int code, const wxString& message) {
+    wxFAIL_MSG(wxString::Format("%s.\n Error (%d): %s", whatFailed, code, message));
 }
 
 void Fail(const wxString& whatFailed, const wxSQLite3Exception& e) {
-    wxFAIL_MSG(wxString::Format("%s.\n Error (%d): %s", whatFailed, Code(e), e.GetMessage()));
+    Fail(whatFailed, e.GetErrorCode() & 0xFF, e.GetMessage());
+}
+
+void Fail(const wxString& whatFailed, const MissingRow& missing) {
+    Fail(whatFailed, missing.code, "Result is empty");
 }
 
 std::vector<std::int32_t> ChildIds(wxSQLite3Database& db, std::int32_t parentId) {
@@ -81,6 +87,9 @@ std::shared_ptr<SNDataBase> SNDataProvider::GetSnippetData(std::int32_t snippetI
         item->pid = row.GetInt("pid", 0);
         item->pos = row.GetInt("pos", 0);
         return item;
+    } catch (const MissingRow& missing) {
+        Fail("Can't get DATA for snippet", missing);
+        return {};
     } catch (const wxSQLite3Exception& e) {
         Fail("Can't get DATA for snippet", e);
         return {};
@@ -94,8 +103,9 @@ bool SNDataProvider::SaveSnippetData(const std::shared_ptr<SNDataBase>& item) {
     try {
         const bool insert = item->id == -1;
         wxSQLite3Statement statement = db->PrepareStatement(
-            insert ? InsertRow
-                   : "UPDATE common SET pid = ?,  pos = ?, type = ?, name = ?, data = ?, description = ? WHERE id = ?;");
+            insert
+                ? InsertRow
+                : "UPDATE common SET pid = ?,  pos = ?, type = ?, name = ?, data = ?, description = ? WHERE id = ?;");
         statement.Bind(1, item->pid);
         statement.Bind(2, item->pos);
         statement.Bind(3, item->type);
@@ -200,6 +210,9 @@ std::int32_t SNDataProvider::CopySnippetFromOtherDB(SNDataProvider* pdb, std::in
         transaction.Commit();
         NeedSaveDatabase();
         return copyId;
+    } catch (const MissingRow& missing) {
+        Fail("Can't copy snippet to other database", missing);
+        return 0;
     } catch (const wxSQLite3Exception& e) {
         Fail("Can't copy snippet to other database", e);
         return 0;
@@ -252,6 +265,9 @@ wxString SNDataProvider::GetSnippetFieldText(std::int32_t snippetId, const wxStr
         if (!row.NextRow())
             throw NoRow(NoRowForField);
         return row.GetString(0, wxString());
+    } catch (const MissingRow& missing) {
+        Fail("Can't get ToolTip for snippet", missing);
+        return wxString();
     } catch (const wxSQLite3Exception& e) {
         Fail("Can't get ToolTip for snippet", e);
         return wxString();

@@ -7,6 +7,8 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 const char* const SearchChildren =
@@ -15,7 +17,8 @@ const char* const SearchChildren =
     ")) ORDER BY pos";
 
 void FailInvalidItem() {
-    wxFAIL_COND_MSG("type != SNFrame::SNT_INVALID", "Invalid Item???");
+    if (wxTheAssertHandler)
+        wxOnAssert(__FILE__, __LINE__, __func__, "type != SNFrame::SNT_INVALID", "Invalid Item???");
 }
 
 } // namespace
@@ -84,7 +87,7 @@ SnippetTreeItem SNDataProvider::InsertItemInTree(SnippetTreeSink& tree, SnippetT
         wxSQLite3ResultSet row =
             db->ExecuteQuery(wxString::Format("SELECT name, type FROM common WHERE id = %i", snippetId));
         if (!row.NextRow())
-            throw wxSQLite3Exception(2110, "Result is empty");
+            throw wxSQLite3Exception(SQLITE_NOTFOUND, "Result is empty");
         const int type = row.GetInt(1, 0);
         if (type == SNT_INVALID) {
             FailInvalidItem();
@@ -107,8 +110,8 @@ bool SNDataProvider::FillClipMenu(SnippetMenuSink& owner, wxMenu* menu, std::int
         return false;
     const wxString tabPath = ownerTab ? ownerTab->GetTabPath() : wxString();
     try {
-        wxSQLite3ResultSet rows =
-            db->ExecuteQuery(wxString::Format("SELECT name, id, type FROM common WHERE pid = %i ORDER BY pos", parentId));
+        wxSQLite3ResultSet rows = db->ExecuteQuery(
+            wxString::Format("SELECT name, id, type FROM common WHERE pid = %i ORDER BY pos", parentId));
         while (rows.NextRow()) {
             const int type = rows.GetInt(2, 0);
             if (type == SNT_INVALID) {
@@ -131,7 +134,8 @@ void SNDataProvider::UpdateFolderPosFromTree(SnippetTreeSink& tree, SnippetTreeI
     wxCHECK_RET(db && db->IsOpen(), "Database should be opened");
     wxCHECK_RET(!readOnly, "Database should be writable");
     if (!folder.IsOk()) {
-        wxFAIL_COND_MSG("parent.IsOk()", "UpdateFolderPosFromTree: parent is NULL");
+        if (wxTheAssertHandler)
+            wxOnAssert(__FILE__, __LINE__, __func__, "parent.IsOk()", "UpdateFolderPosFromTree: parent is NULL");
         return;
     }
     try {
@@ -146,8 +150,7 @@ void SNDataProvider::UpdateFolderPosFromTree(SnippetTreeSink& tree, SnippetTreeI
         transaction.Commit();
         NeedSaveDatabase();
     } catch (const wxSQLite3Exception& e) {
-        wxLogError("UpdateFolderPosFromTree does not work.\n Error (%d): %s", e.GetErrorCode() & 0xFF,
-                   e.GetMessage());
+        wxLogError("UpdateFolderPosFromTree does not work.\n Error (%d): %s", e.GetErrorCode() & 0xFF, e.GetMessage());
     }
 }
 

@@ -2,9 +2,9 @@
 // paste menu in memory, and small file helpers.
 #pragma once
 
+#include "common/TempHome.h"
 #include "core/EventSources.h"
 #include "core/SNDataProvider.h"
-#include "common/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxsqlite3.h>

@@ -1,9 +1,9 @@
 // The snippets provider's file side: loading, creating, upgrading, saving, encryption, backup and rekey.
 #include "SnippetsFixture.h"
 
+#include "common/LogCapture.h"
 #include "core/CipherDatabase.h"
 #include "core/SNDataBase.h"
-#include "common/LogCapture.h"
 
 #include <csignal>
 #include <sys/resource.h>

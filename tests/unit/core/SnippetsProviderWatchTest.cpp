@@ -2,8 +2,8 @@
 // toolkit's where the test is about what Linux reports for real file changes.
 #include "SnippetsFixture.h"
 
-#include "core/SNDataBase.h"
 #include "common/LogCapture.h"
+#include "core/SNDataBase.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -152,8 +152,9 @@ TEST(SnippetsProviderWatch, OnlyChangesOfTheFileItselfStartTheReloadCheck) {
         K change;
         int reloads;
     } cases[] = {
-        {{K::Modify, other, {}}, 0},  {{K::Delete, self, {}}, 0},    {{K::Other, self, {}}, 0},
-        {{K::Rename, self, other}, 0}, {{K::Modify, self, {}}, 1},   {{K::Create, self, {}}, 1},
+        {{K::Modify, other, {}}, 0},   {{K::Delete, self, {}}, 0},
+        {{K::Other, self, {}}, 0},     {{K::Rename, self, other}, 0},
+        {{K::Modify, self, {}}, 1},    {{K::Create, self, {}}, 1},
         {{K::Rename, other, self}, 1}, {{K::Modify, Path(folder / "." / "s.sdb"), {}}, 1},
     };
     for (const auto& c : cases) {
