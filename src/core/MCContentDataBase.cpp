@@ -1,6 +1,7 @@
 #include "core/MCContentDataBase.h"
 
 #include "core/ByteReader.h"
+#include "core/MyClipboardBase.h"
 #include "core/StandardClipboardFormats.h"
 #include "core/Utf16Text.h"
 
@@ -224,4 +225,13 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
     }
     formats = std::move(loaded);
     return complete;
+}
+
+bool MCContentDataBase::PutToClipboard(MyClipboardBase& clipboard, bool addMarkers) {
+    bool set = clipboard.SetClipboardContent(this);
+    if (addMarkers) {
+        clipboard.SetClipboardData(GetFormatIdByName("Clipboard Viewer Ignore"), nullptr, 0);
+        clipboard.SetClipboardData(GetFormatIdByName("ExcludeClipboardContentFromMonitorProcessing"), nullptr, 0);
+    }
+    return set;
 }

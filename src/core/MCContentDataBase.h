@@ -5,6 +5,8 @@
 
 #include "core/MCFormatData.h"
 
+class MyClipboardBase;
+
 #include <wx/buffer.h>
 #include <wx/stream.h>
 #include <wx/string.h>
@@ -41,6 +43,11 @@ public:
     void AddTextFormat(const wxString& text, std::uint32_t id);
     // Appends this very record (shared, not copied).
     void AddFormat(std::shared_ptr<MCFormatData> format);
+
+    // Puts every format on the open clipboard and, with `addMarkers`, the two formats that tell clipboard tools
+    // to skip this content ("Clipboard Viewer Ignore", "ExcludeClipboardContentFromMonitorProcessing"), announced
+    // without data. Returns whether the clip's formats could be set.
+    virtual bool PutToClipboard(MyClipboardBase& clipboard, bool addMarkers);
 
     // Writes the stored record of the current formats to `out`, through a gzip compressor (zlib's default level)
     // when `compress` is set. False, with nothing written, for more than 65535 formats or a format of 4 GB or

@@ -43,6 +43,8 @@ bool FakeClipboard::CanOffer(const ClipFormat& format) {
 }
 
 bool FakeClipboard::Write(const std::vector<ClipFormat>& formats) {
+    if (m_failWrite)
+        return false;
     std::vector<ClipFormat> kept;
     for (const auto& f : formats) {
         if (CanOffer(f))
@@ -59,6 +61,8 @@ bool FakeClipboard::Write(const std::vector<ClipFormat>& formats) {
 }
 
 bool FakeClipboard::Empty() {
+    if (m_failWrite)
+        return false;
     m_formats.clear();
     m_owner = kOwnWindow;
     m_ownedByUs = true;

@@ -32,6 +32,8 @@ public:
     int GetWriteCount() const { return m_writeCount; }
     int GetReadCount() const { return m_readCount; }
     void SetFailOpen(bool fail) { m_failOpen = fail; }
+    // Every Write fails (the desktop refuses the ownership).
+    void SetFailWrite(bool fail) { m_failWrite = fail; }
     // Names of formats the fake refuses to store on Write (a format the system would reject).
     void SetRefusedFormats(std::vector<std::string> names) { m_refused = std::move(names); }
     // Window id the fake reports for the program's own writes.
@@ -48,6 +50,7 @@ private:
     bool m_ownedByUs = false;
     bool m_open = false;
     bool m_failOpen = false;
+    bool m_failWrite = false;
     int m_openCount = 0;
     int m_writeCount = 0;
     int m_readCount = 0;

@@ -2,6 +2,9 @@
 #include "common/ClipboardContract.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "core/MyClipboardBase.h"
+#include "core/StandardClipboardFormats.h"
+#include "platform/api/Platform.h"
 #include "platform/api/ClipConvert.h"
 #include "platform/x11/X11Clipboard.h"
 
@@ -281,4 +284,18 @@ TEST(X11Clipboard, KeepsTheBackendContract) {
     qm::test::CheckClipboardContract(cb, [] { Pump(200); });
     X11Clipboard primary("PRIMARY");
     qm::test::CheckClipboardContract(primary, [] { Pump(200); });
+}
+
+TEST(X11Clipboard, ClipboardAccessRoundTripsThroughOtherPrograms) {
+    ASSERT_TRUE(SetClipboardText(wxString::FromUTF8("erste\r\nzweite \xC3\xA9")));
+    EXPECT_EQ(GetClipboardText(), wxString::FromUTF8("erste\r\nzweite \xC3\xA9")) << "answered from memory";
+    EXPECT_EQ(RunWhilePumping({"xclip", "-o", "-selection", "clipboard"}), "erste\nzweite \xC3\xA9");
+
+    auto* cb = dynamic_cast<X11Clipboard*>(GetPlatform().GetClipboard());
+    ASSERT_NE(cb, nullptr);
+    auto owner = StartOwner(*cb, "UTF8_STRING", B("von au\xC3\x9F" "en"));
+    EXPECT_EQ(GetClipboardText(), wxString::FromUTF8("von au\xC3\x9F" "en"));
+    MyClipboardBase access;
+    EXPECT_TRUE(access.IsFormatAvailable(CF_UNICODETEXT));
+    EXPECT_FALSE(access.IsOwnedByUs());
 }
