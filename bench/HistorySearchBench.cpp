@@ -2,13 +2,13 @@
 // history of 1,000,000 clips. One search finds its matches spread through the table; the other matches nothing
 // and so reads every row.
 #include "core/ClipSinks.h"
-#include "core/DuplicateCheckList.h"
 #include "core/FilterHelper.h"
 #include "core/MCContentData.h"
 #include "core/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
+#include <wx/mstream.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,18 +45,32 @@ public:
         folder = name;
         if (!provider.Open(wxString::FromUTF8((folder / "vorbel.db").string()), ""))
             std::abort();
+        // Rows as AddNewLogEntry writes them; the blobs come from a pool of real stored clips, since compressing a
+        // million clips would take longer than the searches themselves and the search never reads them.
         std::mt19937 random(7);
-        DuplicateCheckList off(0, nullptr);
+        std::vector<wxMemoryBuffer> blobs;
+        for (int i = 0; i < 1000; ++i) {
+            MCContentData clip;
+            clip.AddTextFormat(RandomText(random, 80), 13);
+            wxMemoryOutputStream out;
+            clip.SaveToStream(out, true);
+            wxMemoryBuffer blob;
+            blob.AppendData(out.GetOutputStreamBuffer()->GetBufferStart(), out.GetLength());
+            blobs.push_back(blob);
+        }
+        wxSQLite3Statement insert = provider.GetDatabase()->PrepareStatement(
+            "INSERT INTO log (created, title, type, description, data, datasize, appname, apptitle, url) VALUES "
+            "(datetime('now', 'localtime'), ?, 1, ?, ?, ?, 'editor', 'notes.txt - Editor', '');");
         provider.BeginTransaction();
         for (int i = 0; i < HistoryClips; ++i) {
-            MCContentData clip;
             const wxString text = RandomText(random, 80);
-            clip.AddTextFormat(text, 13);
-            clip.type = ClipTypeText;
-            clip.description = text;
-            clip.title = text.Left(70);
-            clip.appname = "editor";
-            provider.AddNewLogEntry(clip, &off, false);
+            const wxMemoryBuffer& blob = blobs[i % blobs.size()];
+            insert.Bind(1, text.Left(70));
+            insert.Bind(2, text);
+            insert.Bind(3, blob);
+            insert.Bind(4, static_cast<int>(blob.GetDataLen()));
+            insert.ExecuteUpdate();
+            insert.Reset();
         }
         provider.CommitTransaction();
     }
@@ -99,10 +113,12 @@ void FillTreeFirst100Matches(benchmark::State& state, const char* search) {
 BENCHMARK_CAPTURE(FillTreeFirst100Matches, spread, "abc")
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
+    ->UseRealTime()
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(FillTreeFirst100Matches, no_match, "ab1")
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
+    ->UseRealTime()
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

@@ -1,14 +1,17 @@
 // Store throughput: text clips captured into a history that already holds 100,000 clips, with the duplicate
-// check on (five remembered clips), each insert its own transaction as in the program.
+// check on (five remembered clips). As in the program each insert is its own transaction, so the disk's sync
+// rate bounds it; the second case stores inside one transaction to show the cost without the sync.
 #include "core/DuplicateCheckList.h"
 #include "core/MCContentData.h"
 #include "core/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
+#include <wx/mstream.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 namespace {
@@ -36,46 +39,105 @@ wxString RandomText(std::mt19937& random, size_t length) {
     return text;
 }
 
-std::filesystem::path MakeFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
-    if (!mkdtemp(name.data()))
-        std::abort();
-    return name;
-}
-
-void AddNewLogEntryIntoLargeHistory(benchmark::State& state) {
-    const std::filesystem::path folder = MakeFolder();
-    {
-        MyDataProvider provider;
+// One history for the whole run: made once, removed at exit.
+class LargeHistory {
+public:
+    LargeHistory() {
+        std::string name = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
+        if (!mkdtemp(name.data()))
+            std::abort();
+        folder = name;
         if (!provider.Open(wxString::FromUTF8((folder / "vorbel.db").string()), ""))
             std::abort();
-        std::mt19937 random(42);
-        DuplicateCheckList off(0, nullptr);
+        // The existing history is written in bulk from a pool of real stored clips: it is the setting, not what is
+        // measured.
+        std::vector<wxMemoryBuffer> blobs;
+        for (int i = 0; i < 1000; ++i) {
+            wxMemoryOutputStream out;
+            TextClip(RandomText(random, 80)).SaveToStream(out, true);
+            wxMemoryBuffer blob;
+            blob.AppendData(out.GetOutputStreamBuffer()->GetBufferStart(), out.GetLength());
+            blobs.push_back(blob);
+        }
+        wxSQLite3Statement insert = provider.GetDatabase()->PrepareStatement(
+            "INSERT INTO log (created, title, type, description, data, datasize, appname, apptitle, url) VALUES "
+            "(datetime('now', 'localtime'), ?, 1, ?, ?, ?, 'editor', 'notes.txt - Editor', '');");
         provider.BeginTransaction();
-        for (int i = 0; i < ExistingClips; ++i)
-            provider.AddNewLogEntry(TextClip(RandomText(random, 80)), &off, false);
+        for (int i = 0; i < ExistingClips; ++i) {
+            const wxString text = RandomText(random, 80);
+            const wxMemoryBuffer& blob = blobs[i % blobs.size()];
+            insert.Bind(1, text.Left(70));
+            insert.Bind(2, text);
+            insert.Bind(3, blob);
+            insert.Bind(4, static_cast<int>(blob.GetDataLen()));
+            insert.ExecuteUpdate();
+            insert.Reset();
+        }
         provider.CommitTransaction();
-
-        DuplicateCheckList list(5, &provider);
-        std::vector<MCContentData> clips;
+        list = std::make_unique<DuplicateCheckList>(5, &provider);
         for (int i = 0; i < 1000; ++i)
             clips.push_back(TextClip(RandomText(random, 80)));
-        size_t next = 0;
-        for (auto _ : state) {
-            if (provider.AddNewLogEntry(clips[next++ % clips.size()], &list, true) < 0)
-                state.SkipWithError("clip not stored");
-        }
-        state.SetItemsProcessed(state.iterations());
     }
-    std::filesystem::remove_all(folder);
+    ~LargeHistory() {
+        list.reset();
+        provider.CloseDatabase();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Stores the next of 1000 distinct clips (never a duplicate of the last five).
+    bool StoreNext() { return provider.AddNewLogEntry(clips[next++ % clips.size()], list.get(), true) > 0; }
+
+    MyDataProvider provider;
+
+private:
+    std::filesystem::path folder;
+    std::mt19937 random{42};
+    std::unique_ptr<DuplicateCheckList> list;
+    std::vector<MCContentData> clips;
+    size_t next = 0;
+};
+
+std::unique_ptr<LargeHistory> largeHistory;
+
+LargeHistory& History() {
+    if (!largeHistory)
+        largeHistory = std::make_unique<LargeHistory>();
+    return *largeHistory;
+}
+
+void AddNewLogEntryEachCommitted(benchmark::State& state) {
+    LargeHistory& history = History();
+    for (auto _ : state) {
+        if (!history.StoreNext())
+            state.SkipWithError("clip not stored");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void AddNewLogEntryInOneTransaction(benchmark::State& state) {
+    LargeHistory& history = History();
+    history.provider.BeginTransaction();
+    for (auto _ : state) {
+        if (!history.StoreNext())
+            state.SkipWithError("clip not stored");
+    }
+    history.provider.CommitTransaction();
+    state.SetItemsProcessed(state.iterations());
 }
 
 } // namespace
 
-BENCHMARK(AddNewLogEntryIntoLargeHistory)
+BENCHMARK(AddNewLogEntryEachCommitted)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(1000)
+    ->Iterations(500)
     ->Repetitions(5)
+    ->UseRealTime()
+    ->ReportAggregatesOnly(true);
+BENCHMARK(AddNewLogEntryInOneTransaction)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000)
+    ->Repetitions(5)
+    ->UseRealTime()
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
@@ -83,5 +145,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    largeHistory.reset();
     return 0;
 }
