@@ -65,7 +65,7 @@ bool IsRunning(pid_t pid) {
 }
 
 // A process this test did not start itself (a relaunched instance), found by its exact command line.
-pid_t FindProcess(const std::vector<std::string>& argv) {
+[[maybe_unused]] pid_t FindProcess(const std::vector<std::string>& argv) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
@@ -78,7 +78,7 @@ pid_t FindProcess(const std::vector<std::string>& argv) {
 }
 
 // Ends a relaunched instance as the desktop would and waits until it is gone.
-bool EndProcess(pid_t pid) {
+[[maybe_unused]] bool EndProcess(pid_t pid) {
     kill(pid, SIGTERM);
     if (WaitUntil([pid] { return !IsRunning(pid); }, std::chrono::seconds(10)))
         return true;
