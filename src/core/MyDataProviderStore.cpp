@@ -16,22 +16,18 @@ std::int32_t MyDataProvider::AddNewLogEntry(const MCContentData& clip, Duplicate
     wxCHECK_MSG(db && db->IsOpen(), -1, "Database should be opened");
     wxCHECK_MSG(pDuplicateCheck, -1, "pDuplicateCheck is invalid");
 
-    wxMemoryOutputStream out;
-    if (!clip.SaveToStream(out, true)) {
-        // A clip the stored format cannot carry (too many formats, a format of 4 GB) is not stored at all.
-        wxLogError("Can't insert clip into database.\n Error (%d): %s", 0, "The clip cannot be stored");
-        return -1;
-    }
-    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
-    const auto* blob = static_cast<const unsigned char*>(buffer->GetBufferStart());
-    const size_t length = out.GetLength();
-
-    if (checkDuplicates && pDuplicateCheck->IsDuplicate(blob, length))
-        return -1;
-
     try {
-        if (length > INT_MAX)
+        wxMemoryOutputStream out;
+        // A clip the stored format cannot carry (more than 65535 formats, a format of 4 GB) is refused whole
+        // rather than stored cut short.
+        if (!clip.SaveToStream(out, true) || out.GetLength() > INT_MAX)
             throw wxSQLite3Exception(SQLITE_TOOBIG, "The clip is too big to be stored");
+        const auto* blob = static_cast<const unsigned char*>(out.GetOutputStreamBuffer()->GetBufferStart());
+        const size_t length = out.GetLength();
+
+        if (checkDuplicates && pDuplicateCheck->IsDuplicate(blob, length))
+            return -1;
+
         wxSQLite3Statement statement = db->PrepareStatement(
             "INSERT INTO log (created, title, type, description, data, datasize, appname, apptitle, url) VALUES "
             "(datetime('now', 'localtime'), ?, ?, ?, ?, ?, ?, ?, ?);");

@@ -146,7 +146,15 @@ TEST_F(HistoryStore, RefusedPreconditionsAndFailuresStoreNothing) {
     ASSERT_EQ(asserts.Entries().size(), 1u);
     EXPECT_EQ(asserts.Entries()[0].message, "pDuplicateCheck is invalid");
 
+    // More formats than a stored clip can carry: refused whole rather than stored cut short.
     DuplicateCheckList list(5, &provider);
+    MCContentData tooMany;
+    for (size_t i = 0; i <= MCContentDataBase::MaxStoredFormats; ++i)
+        tooMany.AddFormat("x", CF_TEXT);
+    EXPECT_EQ(provider.AddNewLogEntry(tooMany, &list, false), -1);
+    EXPECT_EQ(Count("SELECT count(*) FROM log"), 0);
+    EXPECT_TRUE(log.Contains("Can't insert clip into database.\n Error (18): "));
+
     Exec("DROP TABLE log");
     EXPECT_EQ(provider.AddNewLogEntry(TextClip("A"), &list, false), -1);
     EXPECT_TRUE(log.Contains("Can't insert clip into database.\n Error (1): "));
