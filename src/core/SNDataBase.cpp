@@ -3,6 +3,7 @@
 #include "core/LiveOptions.h"
 #include "core/MCContentData.h"
 #include "core/MCContentDataBase.h"
+#include "core/MyClipboardBase.h"
 #include "core/StandardClipboardFormats.h"
 #include "core/TextBuffer.h"
 #include "core/rtf/RtfTextBuffer.h"
@@ -30,6 +31,15 @@ bool PasteWithDelays() {
     }
     wxLogError("No paste keystroke available");
     return false;
+}
+
+// Opens the clipboard, puts the content on it and closes it; false when any step fails.
+bool PutOnClipboard(const std::shared_ptr<MCContentDataBase>& content, bool addMarker) {
+    MyClipboardBase clipboard;
+    if (!clipboard.Open())
+        return false;
+    const bool put = content->PutToClipboard(clipboard, addMarker);
+    return clipboard.Close() && put;
 }
 
 } // namespace
@@ -125,6 +135,8 @@ std::shared_ptr<SNDataBase> CreateSnippetItem(std::int32_t type) {
 }
 
 namespace qm {
+
+SnippetActions::SnippetActions() : PutToClipboard(PutOnClipboard) {}
 
 SnippetActions& GetSnippetActions() {
     static SnippetActions actions;

@@ -93,9 +93,13 @@ namespace qm {
 // What snippet items use of the rest of the program to copy and paste. The application wires the clipboard and
 // the paste keystroke in; tests replace them.
 struct SnippetActions {
+    // The clipboard is the program's own; the macros and the paste keystroke come from the snippets tab.
+    SnippetActions();
+
     // Expands the snippet macros of the buffer in place.
     std::function<void(TextBuffer&)> ExpandMacros;
     // Puts the content on the clipboard, with the marker formats when `addMarker`; false when nothing was put.
+    // By default through MyClipboardBase.
     std::function<bool(const std::shared_ptr<MCContentDataBase>& content, bool addMarker)> PutToClipboard;
     // Sends the paste keystroke, with its pauses, to the application in front.
     std::function<void()> PasteWithDelays;

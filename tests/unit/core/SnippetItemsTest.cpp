@@ -5,6 +5,7 @@
 #include "core/SNDataBase.h"
 #include "core/StandardClipboardFormats.h"
 #include "core/TextBuffer.h"
+#include "platform/fake/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,28 @@ TEST(SnippetItems, PastingAClipSnippetPutsItsOwnContentUnchanged) {
     ASSERT_EQ(actions.puts.size(), 1u);
     EXPECT_EQ(actions.puts[0].content, clip->content);
     EXPECT_EQ(clip->content->formats, before);
+}
+
+TEST(SnippetItems, TheProgramsClipboardReceivesTheSnippetAndARefusedWriteSendsNoKeystroke) {
+    qm::platform::FakeClipboard& fake = qm::platform::ResetFakePlatform().clipboard;
+    qm::GetLiveOptions().AddClipboardViewerIgnoreFormatWhenPasting = true;
+    int pastes = 0;
+    qm::GetSnippetActions().PasteWithDelays = [&] { ++pastes; };
+    auto item = CreateSnippetItem(SNT_TEXT);
+    item->data = "a\nb";
+    ASSERT_TRUE(item->Paste());
+    EXPECT_EQ(pastes, 1);
+    std::vector<std::string> names;
+    for (const auto& format : fake.GetContent())
+        names.push_back(format.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"CF_UNICODETEXT", "Clipboard Viewer Ignore",
+                                               "ExcludeClipboardContentFromMonitorProcessing"}));
+    const auto& text = fake.GetContent().front().data;
+    EXPECT_EQ(std::string(text.begin(), text.end()), Utf16Le(u"a\r\nb") + std::string(2, '\0'));
+
+    fake.SetFailWrite(true);
+    qm::test::LogCapture log;
+    EXPECT_FALSE(item->Paste());
+    EXPECT_EQ(pastes, 1);
+    qm::GetSnippetActions() = {};
 }
