@@ -58,7 +58,7 @@ protected:
 } // namespace
 
 TEST_F(Utilities, ResourceArchiveReadsTextsWithoutBomAndImages) {
-    auto url = MakeArchive(qm::test::MakeTempDir("res"));
+    auto url = MakeArchive(qm::test::MakeTempDir("program folder with spaces & 100%"));
     EXPECT_EQ(ReadTextFromZip(url, "about.html"), wxString::FromUTF8("<p>Caf\xC3\xA9</p>"));
     wxImage image = LoadImageFromZip(url, "icons\\paste_clipboard.png", wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(image.IsOk());
