@@ -29,6 +29,9 @@ X11SelectionWatcher::X11SelectionWatcher(const std::string& selection, std::func
     }
     m_source = g_unix_fd_add(ConnectionNumber(m_display), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                              reinterpret_cast<GUnixFDSourceFunc>(&X11SelectionWatcher::OnReadable), this);
+    // The sync above may already have read an event into Xlib's queue, where the socket no longer shows it.
+    if (XEventsQueued(m_display, QueuedAlready) > 0)
+        Drain();
 }
 
 X11SelectionWatcher::~X11SelectionWatcher() {

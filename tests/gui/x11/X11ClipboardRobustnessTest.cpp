@@ -1,0 +1,186 @@
+// The X11 clipboard against owners that misbehave: scripted owners in a child process of their own.
+// gtest first: Xlib's macros (None, Status) would break its headers.
+#include <gtest/gtest.h>
+
+#include "platform/api/ClipConvert.h"
+#include "platform/x11/X11Clipboard.h"
+
+#include <glib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace qm::platform;
+using qm::platform::x11::X11Clipboard;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How the scripted owner answers one request; it gets its own connection and the request.
+using Answer = std::function<void(Display*, const XSelectionRequestEvent&)>;
+
+// A child process that owns CLIPBOARD and answers every request with `answer`; killed on destruction.
+class ScriptedOwner {
+public:
+    explicit ScriptedOwner(Answer answer) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            Display* d = XOpenDisplay(nullptr);
+            if (!d)
+                _exit(1);
+            Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+            XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), w, CurrentTime);
+            XSync(d, False);
+            (void)!write(ready[1], "x", 1);
+            for (;;) {
+                XEvent ev;
+                XNextEvent(d, &ev);
+                if (ev.type == SelectionRequest)
+                    answer(d, ev.xselectionrequest);
+                if (ev.type == SelectionClear)
+                    _exit(0);
+            }
+        }
+        close(ready[1]);
+        char c;
+        (void)!read(ready[0], &c, 1);
+        close(ready[0]);
+    }
+    ~ScriptedOwner() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Exited() {
+        int status = 0;
+        return m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid && (m_pid = -1, true);
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+void Notify(Display* d, const XSelectionRequestEvent& r, Atom property) {
+    XEvent ev{};
+    ev.xselection.type = SelectionNotify;
+    ev.xselection.requestor = r.requestor;
+    ev.xselection.selection = r.selection;
+    ev.xselection.target = r.target;
+    ev.xselection.property = property;
+    ev.xselection.time = r.time;
+    XSendEvent(d, r.requestor, False, 0, &ev);
+    XFlush(d);
+}
+
+bool IsTargets(Display* d, const XSelectionRequestEvent& r) { return r.target == XInternAtom(d, "TARGETS", False); }
+
+// Answers TARGETS with UTF8_STRING and `extra` atoms (which may be garbage).
+void OfferText(Display* d, const XSelectionRequestEvent& r, std::vector<Atom> extra = {}) {
+    extra.insert(extra.begin(), XInternAtom(d, "UTF8_STRING", False));
+    std::vector<long> atoms(extra.begin(), extra.end());
+    XChangeProperty(d, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+    Notify(d, r, r.property);
+}
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+} // namespace
+
+TEST(X11ClipboardRobustness, GarbageTargetsAndOddFormatsDoNotHurt) {
+    ScriptedOwner owner([](Display* d, const XSelectionRequestEvent& r) {
+        if (IsTargets(d, r))
+            return OfferText(d, r, {0x7FFFFFF0, 0, XA_STRING});
+        // Text in 16-bit items, and a type nobody asked for.
+        unsigned short units[] = {'h', 'i'};
+        XChangeProperty(d, r.requestor, r.property, XA_INTEGER, 16, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(units), 2);
+        Notify(d, r, r.property);
+    });
+    X11Clipboard cb("CLIPBOARD");
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.GetFormatNames(), std::vector<std::string>{"CF_UNICODETEXT"}) << "unknown atoms are skipped";
+    auto text = cb.ReadFormat("CF_UNICODETEXT", 1000);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(UnicodeTextToUtf8(*text), "h");
+    cb.Close();
+}
+
+TEST(X11ClipboardRobustness, OwnerThatRefusesOrDiesMidTransferCostsAtMostTheTimeOut) {
+    ScriptedOwner owner([](Display* d, const XSelectionRequestEvent& r) {
+        if (IsTargets(d, r))
+            return OfferText(d, r, {XInternAtom(d, "text/html", False)});
+        if (r.target == XInternAtom(d, "text/html", False))
+            return Notify(d, r, None); // refused
+        // Starts an INCR transfer, sends one chunk, and dies.
+        long size = 100000;
+        XSelectInput(d, r.requestor, PropertyChangeMask);
+        XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "INCR", False), 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&size), 1);
+        Notify(d, r, r.property);
+        for (int deletes = 0; deletes < 1;) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type == PropertyNotify && ev.xproperty.state == PropertyDelete) {
+                ++deletes;
+                XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>("chunk"), 5);
+                XSync(d, False);
+            }
+        }
+        _exit(0);
+    });
+    X11Clipboard cb("CLIPBOARD");
+    cb.SetStepTimeout(std::chrono::milliseconds(500));
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.ReadFormat("HTML Format", 1000), std::nullopt);
+    auto start = Clock::now();
+    EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 1 << 20), std::nullopt) << "an incomplete transfer is no data";
+    EXPECT_LT(Seconds(start), 3.0) << "a hang, not a time-out";
+    cb.Close();
+    EXPECT_TRUE(owner.Exited());
+}
+
+TEST(X11ClipboardRobustness, IncrChunksBeyondTheCapAbortTheTransfer) {
+    ScriptedOwner owner([](Display* d, const XSelectionRequestEvent& r) {
+        if (IsTargets(d, r))
+            return OfferText(d, r);
+        // Announces a small size, then keeps sending 64 KB chunks for as long as they are taken.
+        long size = 10;
+        XSelectInput(d, r.requestor, PropertyChangeMask);
+        XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "INCR", False), 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&size), 1);
+        Notify(d, r, r.property);
+        std::vector<unsigned char> chunk(65536, 'a');
+        for (int sent = 0; sent < 1000;) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type == PropertyNotify && ev.xproperty.window == r.requestor &&
+                ev.xproperty.state == PropertyDelete) {
+                XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "UTF8_STRING", False), 8,
+                                PropModeReplace, chunk.data(), static_cast<int>(chunk.size()));
+                XFlush(d);
+                ++sent;
+            }
+            if (ev.type == SelectionRequest)
+                Notify(d, ev.xselectionrequest, None);
+        }
+    });
+    X11Clipboard cb("CLIPBOARD");
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 200000), std::nullopt) << "stopped once past the cap";
+    cb.Close();
+}
