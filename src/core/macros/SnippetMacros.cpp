@@ -1,6 +1,9 @@
 #include "core/macros/SnippetMacros.h"
 
 #include "core/LiveOptions.h"
+#include "core/MCContentDataBase.h"
+#include "core/MyDataProvider.h"
+#include "core/Utf16Text.h"
 #include "core/macros/ExTimeFormat.h"
 
 #include <wx/utils.h>
@@ -219,6 +222,23 @@ void SetMacroClipboardReader(std::function<wxString()> reader) {
 void SetMacroHistoryReaders(std::function<wxString(int offset)> atOffset, std::function<wxString(int id)> byId) {
     Readers().atOffset = std::move(atOffset);
     Readers().byId = std::move(byId);
+}
+
+void SetMacroHistoryProvider(std::function<MyDataProvider*()> provider) {
+    constexpr std::uint32_t kUnicodeText = 13;
+    auto textOf = [](const std::shared_ptr<MCContentDataBase>& clip) {
+        std::shared_ptr<MCFormatData> format = clip ? clip->GetFormat(kUnicodeText) : nullptr;
+        return format ? DecodeUtf16Le(format->Bytes(), format->Size()) : wxString();
+    };
+    SetMacroHistoryReaders(
+        [provider, textOf](int offset) {
+            MyDataProvider* history = provider ? provider() : nullptr;
+            return history ? textOf(history->GetClipboardContentDataForLastMinusNClip(offset)) : wxString();
+        },
+        [provider, textOf](int id) {
+            MyDataProvider* history = provider ? provider() : nullptr;
+            return history ? textOf(history->GetClipboardContentDataBase(id, true)) : wxString();
+        });
 }
 
 bool FindMacro(const wxString& text, const wxString& name, long& start, long& end, wxString& argument) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class MyDataProvider;
+
 namespace qm {
 
 // What the macros read from the rest of the program. Every member has a working default; tests and the
@@ -38,6 +40,10 @@ struct MacroContext {
 void SetMacroClipboardReader(std::function<wxString()> reader);
 // Installs the history readers of the default context (the application wires the history tab's provider here).
 void SetMacroHistoryReaders(std::function<wxString(int offset)> atOffset, std::function<wxString(int id)> byId);
+
+// Installs history readers over the history provider that the function gives at the time of each read (none when
+// there is no history tab): the text of a clip is its CF_UNICODETEXT up to the NUL, empty without that format.
+void SetMacroHistoryProvider(std::function<MyDataProvider*()> provider);
 
 // Finds the first macro of the name: start is the index of its "{{", end the index after its closing "}}" and
 // argument the text between the separator after the name and that "}}". Each known macro opening inside the
