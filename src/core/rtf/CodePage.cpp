@@ -1,5 +1,6 @@
 #include "core/rtf/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
@@ -170,6 +171,34 @@ public:
         Append(buffer.data(), outPtr, out);
     }
 
+    size_t DecodeFirst(std::string_view bytes, wxString& out) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
+            DecodeCp1252(bytes.substr(0, 1), out);
+            return 1;
+        }
+        char buffer[64];
+        // The shortest prefix that forms a character; no code page here needs more than four bytes.
+        for (size_t take = 1; take <= std::min<size_t>(4, bytes.size()); ++take) {
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            char* in = const_cast<char*>(bytes.data());
+            size_t inLeft = take;
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+            if (rc == static_cast<size_t>(-1) && errno == EINVAL) {
+                continue;
+            }
+            if (rc == static_cast<size_t>(-1)) {
+                break;
+            }
+            iconv(m_cd, nullptr, nullptr, &outPtr, &outLeft);
+            Append(buffer, outPtr, out);
+            return take;
+        }
+        out += wxUniChar(0xFFFD);
+        return 1;
+    }
+
 private:
     static void Append(const char* begin, const char* end, wxString& out) {
         for (const char* p = begin; p + 4 <= end; p += 4) {
@@ -206,6 +235,13 @@ CodePageDecoder::Converter* CodePageDecoder::Get(int codePage) {
         it = m_converters.emplace(codePage, std::make_unique<Converter>(codePage)).first;
     }
     return it->second.get();
+}
+
+size_t CodePageDecoder::DecodeFirst(int codePage, std::string_view bytes, wxString& out) {
+    if (bytes.empty()) {
+        return 0;
+    }
+    return Get(codePage)->DecodeFirst(bytes, out);
 }
 
 void CodePageDecoder::Decode(int codePage, std::string_view bytes, wxString& out) {

@@ -26,6 +26,9 @@ public:
 
     void Decode(int codePage, std::string_view bytes, wxString& out);
 
+    // Decodes the first character of the bytes (U+FFFD when they do not start with one); the bytes it took.
+    size_t DecodeFirst(int codePage, std::string_view bytes, wxString& out);
+
 private:
     class Converter;
     Converter* Get(int codePage);

@@ -266,8 +266,8 @@ int HexValue(char c) {
 
 class Reader {
 public:
-    Reader(std::string_view in, bool utf8Literals, RtfDocument& doc)
-        : m_in(in), m_utf8Literals(utf8Literals), m_doc(doc) {}
+    Reader(std::string_view in, bool utf8Literals, RtfDocument& doc, RtfSourceMap* map)
+        : m_in(in), m_utf8Literals(utf8Literals), m_doc(doc), m_map(map) {}
 
     bool Read();
 
@@ -290,9 +290,9 @@ private:
     void AppendUtf16(unsigned unit);
     void AppendChar(char32_t c);
     void DropPendingSurrogate();
-    void EmitChar(char32_t c);
+    void EmitChar(char32_t c, size_t spanBegin, size_t spanEnd);
     void EndParagraph();
-    void ConsumeSkippedChar() { --m_skipChars; }
+    void ConsumeSkippedChar();
 
     // tables
     void CommitFontEntry();
@@ -323,8 +323,15 @@ private:
     RtfColour m_colour;
 
     std::string m_pendingBytes;
+    std::vector<std::pair<size_t, size_t>> m_pendingSpans; // the token of each pending byte
     int m_pendingCodePage = 0;
     unsigned m_pendingHighSurrogate = 0;
+    size_t m_pendingHighBegin = 0;
+    size_t m_pendingHighEnd = 0;
+
+    RtfSourceMap* m_map;
+    size_t m_tokenBegin = 0;
+    long m_lastUnicodeSpan = -1; // the span of the last \u character, which its skipped fallback joins
     CodePageDecoder m_decoder;
 };
 
@@ -336,21 +343,31 @@ bool Reader::Read() {
     m_pos = start;
     m_doc = RtfDocument();
     m_doc.paragraphs.assign(1, RtfParagraph{});
+    if (m_map) {
+        *m_map = RtfSourceMap{};
+        m_map->end = m_in.size();
+    }
     bool closed = false;
     while (m_pos < m_in.size() && !closed) {
+        m_tokenBegin = m_pos;
         char c = m_in[m_pos];
         switch (c) {
         case '{':
             ++m_pos;
             FlushBytes();
+            DropPendingSurrogate(); // a surrogate pair never spans groups
             m_skipChars = 0;
             PushGroup();
             break;
         case '}':
             ++m_pos;
             FlushBytes();
+            DropPendingSurrogate();
             m_skipChars = 0;
             closed = PopGroup();
+            if (closed && m_map) {
+                m_map->end = m_tokenBegin;
+            }
             break;
         case '\\':
             ParseControl();
@@ -400,10 +417,10 @@ void Reader::ParseControl() {
         int param = static_cast<int>(std::max(value, static_cast<long long>(INT_MIN)));
         FlushBytes();
         if (m_skipChars > 0) {
-            ConsumeSkippedChar();
             if (name == "bin") {
                 SkipBinary(param);
             }
+            ConsumeSkippedChar();
             return;
         }
         HandleWord(name, hasParam, param);
@@ -524,8 +541,10 @@ void Reader::HandleWord(std::string_view name, bool hasParam, int param) {
         }
         return;
     case Word::Unicode: {
-        m_skipChars = m_st.ucSkip;
+        size_t before = m_map ? m_map->spans.size() : 0;
         AppendUtf16(static_cast<unsigned>(param < 0 ? param + 65536 : param) & 0xFFFF);
+        m_lastUnicodeSpan = m_map && m_map->spans.size() > before ? static_cast<long>(m_map->spans.size()) - 1 : -1;
+        m_skipChars = m_st.ucSkip;
         return;
     }
     case Word::UnicodeSkip:
@@ -779,35 +798,46 @@ void Reader::AppendByte(unsigned char b) {
     }
     m_pendingCodePage = cp;
     m_pendingBytes += static_cast<char>(b);
+    m_pendingSpans.emplace_back(m_tokenBegin, m_pos);
 }
 
 void Reader::FlushBytes() {
     if (m_pendingBytes.empty()) {
         return;
     }
-    wxString text;
-    m_decoder.Decode(m_pendingCodePage, m_pendingBytes, text);
-    m_pendingBytes.clear();
-    for (wxUniChar c : text) {
-        AppendChar(c.GetValue());
+    // Character by character, so that each character knows the escapes it came from.
+    std::string bytes;
+    bytes.swap(m_pendingBytes);
+    std::vector<std::pair<size_t, size_t>> spans;
+    spans.swap(m_pendingSpans);
+    for (size_t i = 0; i < bytes.size();) {
+        wxString text;
+        size_t taken =
+            std::max<size_t>(1, m_decoder.DecodeFirst(m_pendingCodePage, std::string_view(bytes).substr(i), text));
+        taken = std::min(taken, bytes.size() - i);
+        for (wxUniChar c : text) {
+            DropPendingSurrogate();
+            EmitChar(c.GetValue(), spans[i].first, spans[i + taken - 1].second);
+        }
+        i += taken;
     }
 }
 
 void Reader::AppendUtf16(unsigned unit) {
     if (unit >= 0xD800 && unit < 0xDC00) {
-        if (m_pendingHighSurrogate != 0) {
-            EmitChar(0xFFFD);
-        }
+        DropPendingSurrogate();
         m_pendingHighSurrogate = unit;
+        m_pendingHighBegin = m_tokenBegin;
+        m_pendingHighEnd = m_pos;
         return;
     }
     if (unit >= 0xDC00 && unit < 0xE000) {
         if (m_pendingHighSurrogate != 0) {
             char32_t cp = 0x10000 + ((m_pendingHighSurrogate - 0xD800) << 10) + (unit - 0xDC00);
             m_pendingHighSurrogate = 0;
-            EmitChar(cp);
+            EmitChar(cp, m_pendingHighBegin, m_pos);
         } else {
-            EmitChar(0xFFFD);
+            EmitChar(0xFFFD, m_tokenBegin, m_pos);
         }
         return;
     }
@@ -816,18 +846,30 @@ void Reader::AppendUtf16(unsigned unit) {
 
 void Reader::AppendChar(char32_t c) {
     DropPendingSurrogate();
-    EmitChar(c);
+    EmitChar(c, m_tokenBegin, m_pos);
+}
+
+void Reader::ConsumeSkippedChar() {
+    --m_skipChars;
+    if (!m_map) {
+        return;
+    }
+    if (m_pendingHighSurrogate != 0) {
+        m_pendingHighEnd = m_pos;
+    } else if (m_lastUnicodeSpan >= 0 && static_cast<size_t>(m_lastUnicodeSpan) < m_map->spans.size()) {
+        m_map->spans[static_cast<size_t>(m_lastUnicodeSpan)].second = m_pos;
+    }
 }
 
 void Reader::DropPendingSurrogate() {
     // A high surrogate not followed by its low half.
     if (m_pendingHighSurrogate != 0) {
         m_pendingHighSurrogate = 0;
-        EmitChar(0xFFFD);
+        EmitChar(0xFFFD, m_pendingHighBegin, m_pendingHighEnd);
     }
 }
 
-void Reader::EmitChar(char32_t c) {
+void Reader::EmitChar(char32_t c, size_t spanBegin, size_t spanEnd) {
     if (c == 0) {
         return;
     }
@@ -848,6 +890,9 @@ void Reader::EmitChar(char32_t c) {
         runs.push_back(RtfRun{m_st.chr, wxString()});
     }
     runs.back().text += wxUniChar(static_cast<unsigned>(c));
+    if (m_map) {
+        m_map->spans.emplace_back(spanBegin, spanEnd);
+    }
 }
 
 void Reader::EndParagraph() {
@@ -860,6 +905,9 @@ void Reader::EndParagraph() {
     p.alignment = m_st.align;
     p.markFormat = m_st.chr;
     m_doc.paragraphs.emplace_back();
+    if (m_map) {
+        m_map->spans.emplace_back(m_tokenBegin, m_pos);
+    }
 }
 
 void Reader::CommitFontEntry() {
@@ -916,16 +964,22 @@ void Reader::Finish() {
 
 } // namespace
 
+bool ReadRtfSource(std::string_view rtf, bool utf8Literals, RtfDocument& doc, RtfSourceMap& map) {
+    doc = RtfDocument();
+    Reader reader(rtf, utf8Literals, doc, &map);
+    return reader.Read();
+}
+
 bool ReadRtfBytes(std::string_view rtf, RtfDocument& doc) {
     doc = RtfDocument();
-    Reader reader(rtf, false, doc);
+    Reader reader(rtf, false, doc, nullptr);
     return reader.Read();
 }
 
 bool ReadRtf(const wxString& rtf, RtfDocument& doc) {
     doc = RtfDocument();
     wxScopedCharBuffer utf8 = rtf.utf8_str();
-    Reader reader(std::string_view(utf8.data(), utf8.length()), true, doc);
+    Reader reader(std::string_view(utf8.data(), utf8.length()), true, doc, nullptr);
     return reader.Read();
 }
 

@@ -5,11 +5,24 @@
 #include "core/rtf/RtfDocument.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
 // Nesting deeper than this is read with the state of the deepest group kept.
 constexpr size_t kRtfMaxGroupDepth = 256;
+
+// Where the read text came from: for each character of the document's GetText() the byte range [first, second)
+// of the RTF that produced it (a paragraph break: its \par), and the offset of the document's closing brace.
+struct RtfSourceMap {
+    std::vector<std::pair<size_t, size_t>> spans;
+    size_t end = 0;
+};
+
+// Reads RTF and maps its text back to the RTF; literal characters beyond ASCII are UTF-8 when utf8Literals is set,
+// bytes of the document's code page otherwise.
+bool ReadRtfSource(std::string_view rtf, bool utf8Literals, RtfDocument& doc, RtfSourceMap& map);
 
 // Reads RTF bytes. False when the data does not start with "{\rtf" (the document is then left empty). Malformed
 // RTF after that (unbalanced braces, truncated escapes, oversized \bin, deep nesting) is read as far as it goes.

@@ -1,32 +1,194 @@
 #include "core/rtf/RtfTextBuffer.h"
 
-#include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
+
+#include <algorithm>
 
 namespace qm {
 
-bool RtfTextBuffer::LoadRtfBytes(std::string_view rtf) {
-    if (ReadRtfBytes(rtf, m_doc)) {
-        return true;
+namespace {
+
+// A value as RTF text in a group of its own: 7-bit, line breaks as paragraphs, the Unicode fallback count set for
+// its own \u escapes whatever the surrounding text uses.
+std::string EscapeValue(const wxString& value) {
+    std::string body;
+    bool unicode = false;
+    auto unicodeUnit = [&](unsigned unit) {
+        body += "\\u" + std::to_string(unit > 32767 ? static_cast<long>(unit) - 65536 : static_cast<long>(unit)) + "?";
+        unicode = true;
+    };
+    for (size_t i = 0; i < value.length(); ++i) {
+        wxUniChar::value_type c = value[i].GetValue();
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < value.length() && value[i + 1] == '\n') {
+                ++i;
+            }
+            body += "\\par ";
+        } else if (c == '\t') {
+            body += "\\tab ";
+        } else if (c == '\\' || c == '{' || c == '}') {
+            body += '\\';
+            body += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            body += static_cast<char>(c);
+        } else if (c == 0) {
+            continue;
+        } else if (c >= 0x10000 && c <= 0x10FFFF) {
+            unicodeUnit(0xD800 + ((c - 0x10000) >> 10));
+            unicodeUnit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else if (c < 0x10000 && !(c >= 0xD800 && c < 0xE000)) {
+            unicodeUnit(c);
+        } else {
+            unicodeUnit(0xFFFD);
+        }
     }
-    wxString text = wxString::FromUTF8(rtf.data(), rtf.size());
-    if (text.empty() && !rtf.empty()) {
-        text = wxString(rtf.data(), wxConvISO8859_1, rtf.size()); // not UTF-8: keep every byte as a character
+    if (body.empty()) {
+        return body;
     }
-    m_doc = RtfDocument::FromPlainText(text);
-    return false;
+    // The group also ends a control word that may stand right before the insertion point.
+    return (unicode ? "{\\uc1 " : "{") + body + "}";
+}
+
+bool IsWordByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+} // namespace
+
+RtfTextBuffer::RtfTextBuffer() {
+    LoadRtfBytes(WriteRtf(RtfDocument()));
 }
 
 bool RtfTextBuffer::LoadRtf(const wxString& rtf) {
-    if (ReadRtf(rtf, m_doc)) {
-        return true;
+    wxScopedCharBuffer utf8 = rtf.utf8_str();
+    m_source.assign(utf8.data(), utf8.length());
+    m_utf8 = true;
+    if (!ReadRtfSource(m_source, true, m_doc, m_map)) {
+        m_source = WriteRtf(RtfDocument::FromPlainText(rtf));
+        m_utf8 = false;
+        Parse();
+        return false;
     }
-    m_doc = RtfDocument::FromPlainText(rtf);
-    return false;
+    m_text = m_doc.GetText();
+    return true;
 }
 
-std::string RtfTextBuffer::SaveRtf() const {
-    return WriteRtf(m_doc);
+bool RtfTextBuffer::LoadRtfBytes(std::string_view rtf) {
+    m_source.assign(rtf.data(), rtf.size());
+    m_utf8 = false;
+    if (!ReadRtfSource(m_source, false, m_doc, m_map)) {
+        wxString text = wxString::FromUTF8(rtf.data(), rtf.size());
+        if (text.empty() && !rtf.empty()) {
+            text = wxString(rtf.data(), wxConvISO8859_1, rtf.size()); // not UTF-8: keep every byte as a character
+        }
+        m_source = WriteRtf(RtfDocument::FromPlainText(text));
+        Parse();
+        return false;
+    }
+    m_text = m_doc.GetText();
+    return true;
+}
+
+void RtfTextBuffer::Parse() {
+    ReadRtfSource(m_source, m_utf8, m_doc, m_map);
+    m_text = m_doc.GetText();
+}
+
+void RtfTextBuffer::Replace(long from, long to, const wxString& value) {
+    const long length = static_cast<long>(m_text.length());
+    from = std::clamp(from, 0L, length);
+    to = std::clamp(to, from, length);
+    // The text the edit must give: line breaks become paragraph breaks, NULs go.
+    wxString expected = m_text.Left(static_cast<size_t>(from));
+    for (size_t i = 0; i < value.length(); ++i) {
+        wxUniChar c = value[i];
+        if (c == '\r') {
+            expected += '\n';
+            if (i + 1 < value.length() && value[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (c != 0) {
+            expected += c;
+        }
+    }
+    expected += m_text.Mid(static_cast<size_t>(to));
+    if (m_map.spans.size() == static_cast<size_t>(length)) {
+        std::string before = m_source;
+        Splice(from, to, value);
+        if (m_text == expected) {
+            return;
+        }
+        m_source = std::move(before);
+        Parse();
+    }
+    // Malformed RTF where the value would not show (say, a document ending inside its font table): edit the
+    // document and write it anew.
+    m_doc.Replace(from, to, value);
+    m_source = WriteRtf(m_doc);
+    m_utf8 = false;
+    Parse();
+}
+
+void RtfTextBuffer::Splice(long from, long to, const wxString& value) {
+    const long length = static_cast<long>(m_text.length());
+    const auto& spans = m_map.spans;
+    const auto at = [&](long i) { return spans[static_cast<size_t>(i)]; };
+
+    // Where the value goes: at the first replaced character; an insertion follows the character before it unless
+    // that ends a line.
+    size_t insertAt = m_map.end;
+    if (from < to) {
+        insertAt = at(from).first;
+    } else if (from > 0 && m_text[static_cast<size_t>(from - 1)] != '\n') {
+        insertAt = at(from - 1).second;
+    } else if (from < length) {
+        insertAt = at(from).first;
+    } else if (from > 0) {
+        insertAt = at(from - 1).second;
+    }
+
+    // The ranges to cut, in order and merged.
+    std::vector<std::pair<size_t, size_t>> cuts;
+    for (long i = from; i < to; ++i) {
+        auto span = at(i);
+        if (!cuts.empty() && span.first <= cuts.back().second) {
+            cuts.back().second = std::max(cuts.back().second, span.second);
+        } else {
+            cuts.push_back(span);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+
+    const std::string escaped = EscapeValue(value);
+    std::string source;
+    source.reserve(m_source.size() + escaped.size());
+    size_t pos = 0;
+    bool inserted = false;
+    for (const auto& cut : cuts) {
+        size_t begin = std::max(cut.first, pos);
+        if (!inserted && insertAt <= begin) {
+            source.append(m_source, pos, insertAt - pos);
+            source += escaped;
+            pos = insertAt;
+            inserted = true;
+        }
+        source.append(m_source, pos, begin - pos);
+        pos = std::max(pos, cut.second);
+        // A control word before the cut must not run into the letters, digits or delimiting space after it.
+        if (!source.empty() && pos < m_source.size() && IsWordByte(source.back()) &&
+            (IsWordByte(m_source[pos]) || m_source[pos] == ' ')) {
+            source += "{}";
+        }
+    }
+    if (!inserted) {
+        insertAt = std::max(insertAt, pos);
+        source.append(m_source, pos, insertAt - pos);
+        source += escaped;
+        pos = insertAt;
+    }
+    source.append(m_source, pos, std::string::npos);
+    m_source = std::move(source);
+    Parse();
 }
 
 } // namespace qm

@@ -1,9 +1,11 @@
-// The rich-text buffer of the snippets: an RTF document edited by character position, so that replaced text
-// takes the format of the first character it replaces and everything else keeps its own.
+// The rich-text buffer of the snippets: edits the RTF itself by character position. Replaced characters are cut
+// out of the RTF and the value is written where the first of them stood, so it takes that character's format;
+// everything the text does not show (pictures, fields, tables, styles) stays as it was.
 #pragma once
 
 #include "core/TextBuffer.h"
 #include "core/rtf/RtfDocument.h"
+#include "core/rtf/RtfReader.h"
 
 #include <string>
 #include <string_view>
@@ -12,23 +14,32 @@ namespace qm {
 
 class RtfTextBuffer : public TextBuffer {
 public:
-    RtfTextBuffer() = default;
+    RtfTextBuffer();
 
-    // Replaces the content by the RTF. Data that is not RTF is taken as plain text (false is returned then).
-    bool LoadRtfBytes(std::string_view rtf);
+    // Replaces the content by the RTF (held as text: characters beyond ASCII taken as they are). Data that is not
+    // RTF is taken as plain text, and false is returned.
     bool LoadRtf(const wxString& rtf);
+    // The same for RTF bytes, whose characters beyond ASCII are in the document's code page.
+    bool LoadRtfBytes(std::string_view rtf);
 
-    // The content as 7-bit RTF.
-    std::string SaveRtf() const;
+    // The RTF with the edits made so far; UTF-8 where RTF loaded as text held characters beyond ASCII.
+    std::string SaveRtf() const { return m_source; }
 
-    wxString GetText() const override { return m_doc.GetText(); }
-    void Replace(long from, long to, const wxString& value) override { m_doc.Replace(from, to, value); }
+    wxString GetText() const override { return m_text; }
+    void Replace(long from, long to, const wxString& value) override;
 
+    // The document as the RTF reads now.
     const RtfDocument& GetDocument() const { return m_doc; }
-    RtfDocument& GetDocument() { return m_doc; }
 
 private:
+    void Parse();
+    void Splice(long from, long to, const wxString& value);
+
+    std::string m_source;
+    bool m_utf8 = false;
     RtfDocument m_doc;
+    RtfSourceMap m_map;
+    wxString m_text;
 };
 
 } // namespace qm

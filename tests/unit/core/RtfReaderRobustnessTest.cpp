@@ -1,5 +1,7 @@
 // Mutated and random RTF: the reader always ends, and what it reads survives the writer unchanged.
+#include "core/TextBuffer.h"
 #include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfTextBuffer.h"
 #include "core/rtf/RtfWriter.h"
 #include "unit/core/RtfTestPrint.h"
 
@@ -141,6 +143,21 @@ TEST(RtfReaderRobustness, MutatedDocumentsReadAndSurviveTheWriter) {
         }
         ASSERT_FALSE(doc.paragraphs.empty());
         CheckRoundTrip(doc, input);
+        // Edits on the RTF itself change the text as edits on plain text do.
+        if (i % 4 == 0) {
+            qm::RtfTextBuffer rich;
+            ASSERT_TRUE(rich.LoadRtfBytes(input));
+            qm::PlainTextBuffer plain(rich.GetText());
+            for (int step = 0; step < 6; ++step) {
+                long length = static_cast<long>(plain.GetText().length());
+                long from = std::uniform_int_distribution<long>(0, length)(rng);
+                long to = std::uniform_int_distribution<long>(from, length)(rng);
+                wxString value = step % 3 == 0 ? wxString() : wxString::FromUTF8("v\\{é😀\n");
+                rich.Replace(from, to, value);
+                plain.Replace(from, to, value);
+                ASSERT_EQ(rich.GetText(), plain.GetText()) << "input: " << input << "\nnow: " << rich.SaveRtf();
+            }
+        }
         // The same bytes held as text take the other way through the reader.
         qm::RtfDocument fromText;
         qm::ReadRtf(wxString(input.data(), wxConvISO8859_1, input.size()), fromText);

@@ -55,6 +55,24 @@ TEST(RtfTextBuffer, LineBreaksInValuesMakeParagraphsAndDeletedMarksMergeThem) {
     EXPECT_EQ(buffer.GetText(), "x\n");
 }
 
+TEST(RtfTextBuffer, WhatTheTextDoesNotShowStaysAsItWas) {
+    const std::string picture = R"({\pict\pngblip\picw10\pich10 89504e470d0a1a0a})";
+    const std::string link = R"({\field{\*\fldinst HYPERLINK "https://example.com/"}{\fldrslt site}})";
+    const std::string styles = R"({\stylesheet{\s1\b Heading;}})";
+    RtfTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadRtfBytes(R"({\rtf1\ansi)" + styles + R"(\s1 Title\par )" + picture + " see " + link +
+                                    R"(\par\sl360\li720 old\b\'e4 x})"));
+    ASSERT_EQ(buffer.GetText(), wxString::FromUTF8("Title\n see site\noldä x"));
+    buffer.Replace(0, 5, "New");                     // before the picture
+    buffer.Replace(14, 17, wxString::FromUTF8("ü")); // "old" of the indented paragraph
+    buffer.Replace(15, 16, "");                      // the "ä" right after a control word: " x" keeps its space
+    EXPECT_EQ(buffer.GetText(), wxString::FromUTF8("New\n see site\nü x"));
+    const std::string rtf = buffer.SaveRtf();
+    for (const std::string& kept : {picture, link, styles, std::string("\\sl360\\li720 ")}) {
+        EXPECT_NE(rtf.find(kept), std::string::npos) << kept << "\n" << rtf;
+    }
+}
+
 TEST(RtfTextBuffer, NonRtfIsLoadedAsPlainText) {
     RtfTextBuffer buffer;
     EXPECT_FALSE(buffer.LoadRtf(wxString("just\ntext")));

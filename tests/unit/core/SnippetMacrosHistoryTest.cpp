@@ -21,9 +21,9 @@ TEST_F(SnippetMacrosHistory, ClipTextReadsTheHistoryThroughTheInstalledProvider)
     };
     EXPECT_EQ(expand("[{{CLIPTEXT 1}}] [{{CLIPTEXT 3}}] [{{CLIPTEXT 4}}] [{{CLIPTEXT -2}}]"),
               wxString::FromUTF8("[newest ü] [first] [] [newest ü]"));
-    EXPECT_EQ(expand(wxString::Format("[{{CLIPTEXT = %d}}] [{{CLIPTEXT = %d}}] [{{CLIPTEXT = 999}}]", oldest,
-                                      withoutText)),
-              "[first] [] []");
+    EXPECT_EQ(
+        expand(wxString::Format("[{{CLIPTEXT = %d}}] [{{CLIPTEXT = %d}}] [{{CLIPTEXT = 999}}]", oldest, withoutText)),
+        "[first] [] []");
 
     history = nullptr; // no history tab: empty values
     EXPECT_EQ(expand("[{{CLIPTEXT 1}}]"), "[]");
