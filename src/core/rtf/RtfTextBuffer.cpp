@@ -8,8 +8,8 @@ namespace qm {
 
 namespace {
 
-// A value as RTF text in a group of its own: 7-bit, line breaks as paragraphs, the Unicode fallback count set for
-// its own \u escapes whatever the surrounding text uses.
+// A value as 7-bit RTF: line breaks as paragraphs; characters beyond ASCII as \u escapes in a group that sets
+// their fallback count, whatever the surrounding text uses.
 std::string EscapeValue(const wxString& value) {
     std::string body;
     bool unicode = false;
@@ -42,11 +42,39 @@ std::string EscapeValue(const wxString& value) {
             unicodeUnit(0xFFFD);
         }
     }
-    if (body.empty()) {
-        return body;
+    return unicode ? "{\\uc1 " + body + "}" : body;
+}
+
+// True when the RTF before pos ends with a control word that has no delimiter yet ("\\b", "\\fs20").
+bool EndsWithControlWord(const std::string& rtf, size_t pos) {
+    size_t i = pos;
+    while (i > 0 && rtf[i - 1] >= '0' && rtf[i - 1] <= '9') {
+        --i;
     }
-    // The group also ends a control word that may stand right before the insertion point.
-    return (unicode ? "{\\uc1 " : "{") + body + "}";
+    if (i > 0 && rtf[i - 1] == '-') {
+        --i;
+    }
+    size_t lettersEnd = i;
+    while (i > 0 && ((rtf[i - 1] >= 'a' && rtf[i - 1] <= 'z') || (rtf[i - 1] >= 'A' && rtf[i - 1] <= 'Z'))) {
+        --i;
+    }
+    if (i == lettersEnd) {
+        return false;
+    }
+    size_t backslashes = 0;
+    while (i > 0 && rtf[i - 1] == '\\') {
+        --i;
+        ++backslashes;
+    }
+    return backslashes % 2 == 1;
+}
+
+// Appends RTF text, first ending a control word that stands open before it.
+void Insert(std::string& rtf, const std::string& text) {
+    if (EndsWithControlWord(rtf, rtf.size())) {
+        rtf += ' ';
+    }
+    rtf += text;
 }
 
 bool IsWordByte(char c) {
@@ -168,22 +196,21 @@ void RtfTextBuffer::Splice(long from, long to, const wxString& value) {
         size_t begin = std::max(cut.first, pos);
         if (!inserted && insertAt <= begin) {
             source.append(m_source, pos, insertAt - pos);
-            source += escaped;
+            Insert(source, escaped);
             pos = insertAt;
             inserted = true;
         }
         source.append(m_source, pos, begin - pos);
         pos = std::max(pos, cut.second);
-        // A control word before the cut must not run into the letters, digits or delimiting space after it.
-        if (!source.empty() && pos < m_source.size() && IsWordByte(source.back()) &&
-            (IsWordByte(m_source[pos]) || m_source[pos] == ' ')) {
-            source += "{}";
+        // A control word before the cut must not run into the letters, digits or space after it.
+        if (pos < m_source.size() && (IsWordByte(m_source[pos]) || m_source[pos] == ' ')) {
+            Insert(source, std::string());
         }
     }
     if (!inserted) {
         insertAt = std::max(insertAt, pos);
         source.append(m_source, pos, insertAt - pos);
-        source += escaped;
+        Insert(source, escaped);
         pos = insertAt;
     }
     source.append(m_source, pos, std::string::npos);
