@@ -264,3 +264,20 @@ TEST(SnippetsProviderWatch, OutsideChangeAfterAFailedSaveStillReloads) {
     clock.Advance(10000);
     EXPECT_EQ(tab.reloadRequests, 1);
 }
+
+TEST(SnippetsProviderWatch, ToolkitTimersFireOnceAndStopWhenDestroyed) {
+    EventPump pump;
+    int fired = 0;
+    int other = 0;
+    auto timer = qm::GetToolkitEventSources().MakeTimer([&] { ++fired; });
+    auto dropped = qm::GetToolkitEventSources().MakeTimer([&] { ++other; });
+    EXPECT_FALSE(timer->IsRunning());
+    timer->StartOnce(20);
+    dropped->StartOnce(20);
+    EXPECT_TRUE(timer->IsRunning());
+    dropped.reset();
+    pump.Run(200);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_FALSE(timer->IsRunning());
+}
