@@ -35,6 +35,13 @@ public:
     // A clip whose formats are decoded from a stored blob; the metadata stays empty.
     MCContentData(const wxMemoryBuffer& blob, bool compressed);
 
+    // A clip read from the clipboard at once; an empty `formats` list means nothing was captured.
+    explicit MCContentData(MyClipboardBase& clipboard);
+
+    // Reads the clipboard with the source application, its window title and the source URL; when a format was
+    // taken, derives the type, description and title. `appname` and `apptitle` may be filled even on false.
+    bool GetFromClipboard(MyClipboardBase& clipboard) override;
+
     // Sets `type` from the formats present and returns it.
     int DetectContentType();
     // Sets `description` from `type` and the formats, then runs MakeTitle.

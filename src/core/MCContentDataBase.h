@@ -34,6 +34,10 @@ public:
     MCContentDataBase(const MCContentDataBase&) = default;
     MCContentDataBase& operator=(const MCContentDataBase&) = default;
 
+    // Fills the formats from the clipboard through the current capture policy (GetClipboardContent); true when
+    // at least one format was taken.
+    virtual bool GetFromClipboard(MyClipboardBase& clipboard);
+
     // The first format with this id, or an empty pointer.
     std::shared_ptr<MCFormatData> GetFormat(std::uint32_t id) const;
 
