@@ -1,6 +1,7 @@
 #include "core/DatabaseFileCopy.h"
 
 #include "core/CipherDatabase.h"
+#include "core/Savepoint.h"
 #include "core/SqliteCipher.h"
 
 #include <wx/wxsqlite3.h>
@@ -59,7 +60,12 @@ std::vector<SchemaObject> ReadSchema(wxSQLite3Database& db, const wxString& sche
 // Copies everything of schema `from` into the empty schema `to` of the same connection, in one transaction.
 void CopySchemaAndRows(wxSQLite3Database& db, const wxString& from, const wxString& to) {
     const std::vector<SchemaObject> objects = ReadSchema(db, from);
-    wxSQLite3Transaction transaction(&db);
+    // Inside a transaction of the caller nothing would reach the file before it is renamed.
+    if (!db.GetAutoCommit())
+        throw wxSQLite3Exception(SQLITE_MISUSE, "cannot copy a database inside a transaction");
+    // Not wxSQLite3Transaction: its Commit rolls back a failed COMMIT and reports nothing, and the half-written
+    // copy would then replace the file.
+    Savepoint transaction(db);
     for (const SchemaObject& object : objects)
         if (object.type == "table")
             db.ExecuteUpdate(QualifyCreate(object.sql, to));
@@ -78,7 +84,7 @@ void CopySchemaAndRows(wxSQLite3Database& db, const wxString& from, const wxStri
         for (const SchemaObject& object : objects)
             if (object.type == type)
                 db.ExecuteUpdate(QualifyCreate(object.sql, to));
-    transaction.Commit();
+    transaction.Release();
 }
 
 void Attach(CipherDatabase& db, const wxString& path, const wxString& key) {
@@ -94,7 +100,8 @@ void Attach(CipherDatabase& db, const wxString& path, const wxString& key) {
         attach.Bind(2, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.length()));
         attach.ExecuteUpdate();
     } else {
-        wxSQLite3Statement attach = db.PrepareStatement("ATTACH ?1 AS disk");
+        // Without a KEY clause the engine would give the file the key of the main database.
+        wxSQLite3Statement attach = db.PrepareStatement("ATTACH ?1 AS disk KEY ''");
         attach.Bind(1, path);
         attach.ExecuteUpdate();
     }

@@ -16,9 +16,9 @@ class CipherDatabase;
 // wxSQLite3Exception; a wrong or missing key gives code 26. An empty file loads as an empty database.
 void LoadDatabaseFile(CipherDatabase& memory, const wxString& path, const wxString& key);
 
-// Writes the main database of `memory` to `target` under `key` ("" writes it plain): a private temporary file in
-// the target's folder is filled in one transaction and then renamed over the target, so the target is either
-// the old file or the complete new one. A symbolic link is followed to the file it names. Throws
+// Writes the main database of `memory` (any connection, also a keyed one) to `target` under `key` ("" writes it
+// plain): a private temporary file in the target's folder is filled in one transaction and then renamed over the
+// target, so the target is either the old file or the complete new one. A symbolic link is followed to the file it names. Throws
 // wxSQLite3Exception; no temporary file is left behind.
 void WriteDatabaseFile(CipherDatabase& memory, const wxString& target, const wxString& key);
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ClipMenuSink;
 class ClipTreeSink;
@@ -73,6 +74,51 @@ public:
 
     // The format names of the last `count` clips, each once, in ascending order.
     wxArrayString GetFormatNamesForLastXClips(std::int32_t count);
+
+    // Edits and maintenance (MyDataProviderEdits.cpp).
+
+    // Deletes the clips (starred ones too) and refreshes the duplicate list for each deleted id.
+    bool DeleteClip(const std::vector<std::int32_t>& ids, DuplicateCheckList* pDuplicateCheck);
+
+    // Deletes the `n` oldest unstarred clips (all of them when there are no more).
+    bool DeleteNOldRecord(std::int32_t n);
+
+    // Deletes every unstarred clip.
+    bool EmptyLog();
+
+    bool SetClipTitle(std::int32_t clipId, const wxString& title);
+
+    // Sets the star of the clips; 0 also clears their labels, a non-zero value with `label` adds it at the end of
+    // their label lists (moved there when it was already set).
+    bool SetStarredFlag(const std::vector<std::int32_t>& ids, std::int32_t starred, const wxString& label);
+
+    // Exchanges everything but the ids of two clips, both or neither.
+    bool SwapClipsData(std::int32_t a, std::int32_t b);
+
+    // Stores an edited clip's formats, title, description and type. The tab's duplicate list (may be null) is
+    // refreshed, so the old content no longer counts as stored.
+    bool UpdateDataForEditClip(const std::shared_ptr<MCContentData>& clip, DuplicateCheckList* pDuplicateCheck);
+
+    // Compacts the file and resets deletedSinceVacuum.
+    bool VacuumDB();
+
+    // Writes an unencrypted copy of the database to `path`, replacing it only once the copy is complete.
+    bool SaveDBToFile(const wxString& path);
+
+    // Labels (MyDataProviderLabels.cpp): lists of the form ",a,b," ("," when empty).
+
+    // The label list of a clip; "" when it is missing.
+    wxString GetClipTags(std::int32_t clipId);
+
+    // The label lists of the clips joined end to end.
+    wxString GetClipTags(const std::vector<std::int32_t>& ids);
+
+    // Removes the label from the clips' lists; an empty label removes all of them.
+    bool RemoveTag(const std::vector<std::int32_t>& ids, const wxString& label);
+
+    // Renames `oldLabel` to `newLabel` (deletes it when that is empty; both empty delete every label) in the
+    // starred clips and in the database's label list, all or nothing.
+    bool RenameOrDeleteTag(const wxString& oldLabel, const wxString& newLabel);
 
     // Single clips (MyDataProviderReads.cpp). Missing clips give an empty result.
 
