@@ -20,7 +20,9 @@ namespace {
 // Open is retried this many more times, 5 ms apart, with the event loop running in between.
 constexpr int kOpenRetries = 76;
 
-std::string ToName(std::uint32_t id) { return GetFormatNameById(id).utf8_string(); }
+std::string ToName(std::uint32_t id) {
+    return GetFormatNameById(id).utf8_string();
+}
 
 // The per-format size limit in bytes, read at each call.
 std::size_t FormatLimit() {

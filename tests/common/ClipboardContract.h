@@ -19,7 +19,8 @@ inline void CheckClipboardContract(platform::Clipboard& cb, const std::function<
     settle();
     changes.clear();
 
-    const Bytes text = platform::Utf8ToUnicodeText("Gr\xC3\xBC\xC3\x9F" "e\r\nzwei");
+    const Bytes text = platform::Utf8ToUnicodeText("Gr\xC3\xBC\xC3\x9F"
+                                                   "e\r\nzwei");
     const Bytes html = platform::WrapCfHtml("<i>x</i>");
     const Bytes custom = {1, 2, 3, 0, 4};
     const std::vector<ClipFormat> clip = {{"CF_UNICODETEXT", text},
@@ -34,9 +35,9 @@ inline void CheckClipboardContract(platform::Clipboard& cb, const std::function<
     EXPECT_TRUE(changes[0].ours);
 
     ASSERT_TRUE(cb.Open());
-    EXPECT_EQ(cb.GetFormatNames(), (std::vector<std::string>{"CF_UNICODETEXT", "HTML Format",
-                                                             "application/x-quillmere-test", "Clipboard Viewer Ignore",
-                                                             "ExcludeClipboardContentFromMonitorProcessing"}));
+    EXPECT_EQ(cb.GetFormatNames(),
+              (std::vector<std::string>{"CF_UNICODETEXT", "HTML Format", "application/x-quillmere-test",
+                                        "Clipboard Viewer Ignore", "ExcludeClipboardContentFromMonitorProcessing"}));
     EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 1000), text);
     EXPECT_EQ(cb.ReadFormat("HTML Format", 1000), html);
     EXPECT_EQ(cb.ReadFormat("application/x-quillmere-test", 5), custom);

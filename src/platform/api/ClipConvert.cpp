@@ -197,7 +197,9 @@ Bytes Utf8ToUnicodeText(std::string_view utf8) {
     return out;
 }
 
-std::string UnicodeTextToUtf8(const Bytes& utf16) { return Utf16UnitsToUtf8(utf16.data(), utf16.size() / 2, true); }
+std::string UnicodeTextToUtf8(const Bytes& utf16) {
+    return Utf16UnitsToUtf8(utf16.data(), utf16.size() / 2, true);
+}
 
 std::string Utf16LeToUtf8(const std::uint8_t* data, std::size_t size) {
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
@@ -440,8 +442,8 @@ std::optional<std::vector<std::string>> ReadDropFiles(const Bytes& data) {
             std::size_t end = pos;
             while (end < data.size() && data[end] != 0)
                 ++end;
-            names.push_back(GuessTextToUtf8(std::string_view(reinterpret_cast<const char*>(data.data()) + pos,
-                                                             end - pos)));
+            names.push_back(
+                GuessTextToUtf8(std::string_view(reinterpret_cast<const char*>(data.data()) + pos, end - pos)));
             pos = end + 1;
         }
     }
@@ -512,9 +514,8 @@ const std::vector<std::string>& TextTargets() {
 }
 
 bool IsTextTarget(const std::string& lower) {
-    return lower == "utf8_string" || lower == "text/plain;charset=utf-8" || lower == "text" ||
-           lower == "string" || lower == "text/plain" || lower == "compound_text" ||
-           StartsWith(lower, "text/plain;charset=");
+    return lower == "utf8_string" || lower == "text/plain;charset=utf-8" || lower == "text" || lower == "string" ||
+           lower == "text/plain" || lower == "compound_text" || StartsWith(lower, "text/plain;charset=");
 }
 
 } // namespace

@@ -12,7 +12,9 @@ bool FakeClipboard::Open() {
     return true;
 }
 
-void FakeClipboard::Close() { m_open = false; }
+void FakeClipboard::Close() {
+    m_open = false;
+}
 
 std::vector<std::string> FakeClipboard::GetFormatNames() {
     std::vector<std::string> names;

@@ -133,10 +133,10 @@ std::optional<wxImage> DibToImage(const Bytes& dib) {
                 g = row[x * 3 + 1];
                 r = row[x * 3 + 2];
             } else {
-                std::uint32_t p = bitCount == 16 ? static_cast<std::uint32_t>(row[x * 2] | (row[x * 2 + 1] << 8))
-                                                 : static_cast<std::uint32_t>(row[x * 4]) | (row[x * 4 + 1] << 8) |
-                                                       (row[x * 4 + 2] << 16) |
-                                                       (static_cast<std::uint32_t>(row[x * 4 + 3]) << 24);
+                std::uint32_t p = bitCount == 16
+                                      ? static_cast<std::uint32_t>(row[x * 2] | (row[x * 2 + 1] << 8))
+                                      : static_cast<std::uint32_t>(row[x * 4]) | (row[x * 4 + 1] << 8) |
+                                            (row[x * 4 + 2] << 16) | (static_cast<std::uint32_t>(row[x * 4 + 3]) << 24);
                 r = Channel(p, rMask);
                 g = Channel(p, gMask);
                 b = Channel(p, bMask);

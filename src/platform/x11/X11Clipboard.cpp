@@ -80,8 +80,8 @@ X11Clipboard::Snapshot X11Clipboard::Take() {
         }
         // Another widget of this process: GTK answers in-process without a round trip.
         snap.source = Snapshot::Source::Local;
-        GtkClipboard* cb = gtk_clipboard_get_for_display(gdk_display_get_default(),
-                                                         gdk_atom_intern(m_selectionName.c_str(), FALSE));
+        GtkClipboard* cb =
+            gtk_clipboard_get_for_display(gdk_display_get_default(), gdk_atom_intern(m_selectionName.c_str(), FALSE));
         GdkAtom* atoms = nullptr;
         gint count = 0;
         std::vector<std::string> targets;
@@ -114,7 +114,9 @@ bool X11Clipboard::Open() {
     return true;
 }
 
-void X11Clipboard::Close() { m_snapshot.reset(); }
+void X11Clipboard::Close() {
+    m_snapshot.reset();
+}
 
 std::vector<std::string> X11Clipboard::GetFormatNames() {
     std::vector<std::string> names;
@@ -145,8 +147,8 @@ SelectionData X11Clipboard::Fetch(Snapshot& snap, const std::string& target, std
     if (snap.source == Snapshot::Source::Remote)
         return m_reader.Read(m_selection, m_reader.Intern(target), maxBytes);
     SelectionData out;
-    GtkClipboard* cb = gtk_clipboard_get_for_display(gdk_display_get_default(),
-                                                     gdk_atom_intern(m_selectionName.c_str(), FALSE));
+    GtkClipboard* cb =
+        gtk_clipboard_get_for_display(gdk_display_get_default(), gdk_atom_intern(m_selectionName.c_str(), FALSE));
     GtkSelectionData* sd = gtk_clipboard_wait_for_contents(cb, gdk_atom_intern(target.c_str(), FALSE));
     if (!sd) {
         out.status = SelectionData::Outcome::Refused;
@@ -185,9 +187,11 @@ std::string X11Clipboard::GetSourceUrl(Snapshot& snap) {
     if (r.status != SelectionData::Outcome::Ok)
         return {};
     // Firefox writes it in UTF-16; others in UTF-8.
-    bool wide = r.data.size() >= 2 && r.data.size() % 2 == 0 && std::find(r.data.begin(), r.data.end(), 0) != r.data.end();
-    std::string url = wide ? Utf16LeToUtf8(r.data.data(), r.data.size())
-                           : GuessTextToUtf8(std::string_view(reinterpret_cast<const char*>(r.data.data()), r.data.size()));
+    bool wide =
+        r.data.size() >= 2 && r.data.size() % 2 == 0 && std::find(r.data.begin(), r.data.end(), 0) != r.data.end();
+    std::string url =
+        wide ? Utf16LeToUtf8(r.data.data(), r.data.size())
+             : GuessTextToUtf8(std::string_view(reinterpret_cast<const char*>(r.data.data()), r.data.size()));
     url = url.substr(0, std::min(url.find_first_of(std::string("\r\n\0", 3)), url.size()));
     snap.sourceUrl = url;
     return url;
@@ -261,8 +265,8 @@ std::optional<Bytes> X11Clipboard::ReadFormat(const std::string& name, std::size
         }
         return std::nullopt;
     }
-    auto offered = std::find_if(snap.formats.begin(), snap.formats.end(),
-                                [&](const OfferedFormat& f) { return f.name == name; });
+    auto offered =
+        std::find_if(snap.formats.begin(), snap.formats.end(), [&](const OfferedFormat& f) { return f.name == name; });
     if (offered == snap.formats.end())
         return std::nullopt;
     Cached& cached = snap.cache[name];
@@ -412,7 +416,9 @@ bool X11Clipboard::Write(const std::vector<ClipFormat>& formats) {
     return true;
 }
 
-bool X11Clipboard::Empty() { return Write({}); }
+bool X11Clipboard::Empty() {
+    return Write({});
+}
 
 WindowId X11Clipboard::GetOwnerWindow() {
     if (m_snapshot)

@@ -17,8 +17,8 @@ public:
     explicit TransferWindow(Display* d) : m_display(d) {
         XSetWindowAttributes attrs{};
         attrs.event_mask = PropertyChangeMask;
-        m_window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
-                                 CopyFromParent, CWEventMask, &attrs);
+        m_window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                 CWEventMask, &attrs);
     }
     ~TransferWindow() {
         if (m_window)
@@ -90,7 +90,9 @@ std::vector<std::string> X11SelectionReader::AtomNames(const std::vector<Atom>& 
     return names;
 }
 
-Window X11SelectionReader::GetOwner(Atom selection) { return XGetSelectionOwner(m_display, selection); }
+Window X11SelectionReader::GetOwner(Atom selection) {
+    return XGetSelectionOwner(m_display, selection);
+}
 
 template <typename Match> bool X11SelectionReader::WaitFor(Clock::time_point deadline, Match match, XEvent& out) {
     for (;;) {
@@ -117,8 +119,8 @@ bool X11SelectionReader::TakeProperty(Window window, Atom property, SelectionDat
     int format = 0;
     unsigned long items = 0, after = 0;
     XFreeGuard probe;
-    if (XGetWindowProperty(m_display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &items,
-                           &after, &probe.p) != Success ||
+    if (XGetWindowProperty(m_display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &items, &after,
+                           &probe.p) != Success ||
         type == None)
         return false;
     std::size_t total = after;
@@ -127,8 +129,8 @@ bool X11SelectionReader::TakeProperty(Window window, Atom property, SelectionDat
         return false;
     }
     XFreeGuard value;
-    if (XGetWindowProperty(m_display, window, property, 0, static_cast<long>((total + 3) / 4), True,
-                           AnyPropertyType, &type, &format, &items, &after, &value.p) != Success ||
+    if (XGetWindowProperty(m_display, window, property, 0, static_cast<long>((total + 3) / 4), True, AnyPropertyType,
+                           &type, &format, &items, &after, &value.p) != Success ||
         type == None)
         return false;
     if (!append) {

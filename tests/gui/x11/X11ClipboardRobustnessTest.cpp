@@ -85,7 +85,9 @@ void Notify(Display* d, const XSelectionRequestEvent& r, Atom property) {
     XFlush(d);
 }
 
-bool IsTargets(Display* d, const XSelectionRequestEvent& r) { return r.target == XInternAtom(d, "TARGETS", False); }
+bool IsTargets(Display* d, const XSelectionRequestEvent& r) {
+    return r.target == XInternAtom(d, "TARGETS", False);
+}
 
 // Answers TARGETS with UTF8_STRING and `extra` atoms (which may be garbage).
 void OfferText(Display* d, const XSelectionRequestEvent& r, std::vector<Atom> extra = {}) {
@@ -96,7 +98,9 @@ void OfferText(Display* d, const XSelectionRequestEvent& r, std::vector<Atom> ex
     Notify(d, r, r.property);
 }
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 } // namespace
 
@@ -170,8 +174,8 @@ TEST(X11ClipboardRobustness, IncrChunksBeyondTheCapAbortTheTransfer) {
             XNextEvent(d, &ev);
             if (ev.type == PropertyNotify && ev.xproperty.window == r.requestor &&
                 ev.xproperty.state == PropertyDelete) {
-                XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "UTF8_STRING", False), 8,
-                                PropModeReplace, chunk.data(), static_cast<int>(chunk.size()));
+                XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
+                                chunk.data(), static_cast<int>(chunk.size()));
                 XFlush(d);
                 ++sent;
             }

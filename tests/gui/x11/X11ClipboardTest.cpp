@@ -1,22 +1,25 @@
 // The X11 clipboard against xclip, a program we did not write, under Xvfb.
+// gtest first: Xlib's macros (None, Status) would break its headers.
+#include <gtest/gtest.h>
+
 #include "common/ClipboardContract.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "core/MyClipboardBase.h"
 #include "core/StandardClipboardFormats.h"
-#include "platform/api/Platform.h"
 #include "platform/api/ClipConvert.h"
+#include "platform/api/Platform.h"
 #include "platform/x11/X11Clipboard.h"
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <wx/clipbrd.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
 
 #include <csignal>
 #include <fstream>
-#include <wx/imagpng.h>
 
 using namespace qm::platform;
 using qm::platform::x11::X11Clipboard;
@@ -48,20 +51,22 @@ template <typename F> bool PumpUntil(F condition, int ms = 5000) {
 
 std::string WriteTempFile(const Bytes& data) {
     auto path = qm::test::MakeTempDir("clip") / "data";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                static_cast<std::streamsize>(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return path.string();
 }
 
-Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes B(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // xclip owning the clipboard with one target, in the foreground so the test ends it.
 std::unique_ptr<Subprocess> StartOwner(X11Clipboard& cb, const std::string& target, const Bytes& data,
                                        const std::string& selection = "clipboard") {
     // Take the clipboard first, so "not ours any more" means xclip has it.
     cb.Empty();
-    auto owner = std::make_unique<Subprocess>(std::vector<std::string>{
-        "xclip", "-quiet", "-selection", selection, "-t", target, "-i", WriteTempFile(data)});
+    auto owner = std::make_unique<Subprocess>(
+        std::vector<std::string>{"xclip", "-quiet", "-selection", selection, "-t", target, "-i", WriteTempFile(data)});
     EXPECT_TRUE(PumpUntil([&] { return !cb.IsOwnedByUs() && cb.GetOwnerWindow() != 0; })) << "xclip took no ownership";
     return owner;
 }
@@ -99,7 +104,9 @@ Bytes MakePng(int w, int h) {
 
 TEST(X11Clipboard, ReadsUtf8TextFromXclip) {
     X11Clipboard cb("CLIPBOARD");
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e, \xE2\x82\xAC" "uro\nzweite Zeile \xF0\x9F\x98\x80";
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e, \xE2\x82\xAC"
+                             "uro\nzweite Zeile \xF0\x9F\x98\x80";
     auto owner = StartOwner(cb, "UTF8_STRING", B(text));
     ASSERT_TRUE(cb.Open());
     EXPECT_EQ(cb.GetFormatNames(), std::vector<std::string>{"CF_UNICODETEXT"});
@@ -174,9 +181,8 @@ TEST(X11Clipboard, ServesOurClipToOtherProgramsWhileTheLoopRuns) {
     auto targets = RunWhilePumping({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"});
     ASSERT_TRUE(targets);
     for (const char* t : {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT", "STRING", "text/plain", "text/html",
-                          "text/rtf", "application/rtf", "text/uri-list", "x-special/gnome-copied-files",
-                          "image/png", "image/bmp", "Clipboard Viewer Ignore",
-                          "ExcludeClipboardContentFromMonitorProcessing"})
+                          "text/rtf", "application/rtf", "text/uri-list", "x-special/gnome-copied-files", "image/png",
+                          "image/bmp", "Clipboard Viewer Ignore", "ExcludeClipboardContentFromMonitorProcessing"})
         EXPECT_NE(targets->find(std::string(t) + "\n"), std::string::npos) << t;
 
     EXPECT_EQ(RunWhilePumping({"xclip", "-o", "-selection", "clipboard"}), "one\ntwo \xC3\xA9");
@@ -293,9 +299,30 @@ TEST(X11Clipboard, ClipboardAccessRoundTripsThroughOtherPrograms) {
 
     auto* cb = dynamic_cast<X11Clipboard*>(GetPlatform().GetClipboard());
     ASSERT_NE(cb, nullptr);
-    auto owner = StartOwner(*cb, "UTF8_STRING", B("von au\xC3\x9F" "en"));
-    EXPECT_EQ(GetClipboardText(), wxString::FromUTF8("von au\xC3\x9F" "en"));
+    auto owner = StartOwner(*cb, "UTF8_STRING",
+                            B("von au\xC3\x9F"
+                              "en"));
+    EXPECT_EQ(GetClipboardText(), wxString::FromUTF8("von au\xC3\x9F"
+                                                     "en"));
     MyClipboardBase access;
     EXPECT_TRUE(access.IsFormatAvailable(CF_UNICODETEXT));
     EXPECT_FALSE(access.IsOwnedByUs());
+}
+
+TEST(X11Clipboard, ContentOfAnotherWidgetOfOursIsReadInProcess) {
+    X11Clipboard cb("CLIPBOARD");
+    cb.Empty();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8("aus dem Fenster \xC3\xA9"))));
+    wxTheClipboard->Close();
+    Pump(50);
+    EXPECT_TRUE(cb.IsOwnedByUs());
+    auto start = Clock::now();
+    ASSERT_TRUE(cb.Open());
+    auto text = cb.ReadFormat("CF_UNICODETEXT", 1000);
+    cb.Close();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 1000)
+        << "asking ourselves over X would wait for our own event loop";
+    ASSERT_TRUE(text);
+    EXPECT_EQ(UnicodeTextToUtf8(*text), "aus dem Fenster \xC3\xA9");
 }

@@ -1,7 +1,7 @@
+#include "core/MyClipboardBase.h"
 #include "common/LogCapture.h"
 #include "core/LiveOptions.h"
 #include "core/MCContentDataBase.h"
-#include "core/MyClipboardBase.h"
 #include "core/StandardClipboardFormats.h"
 #include "core/Utf16Text.h"
 #include "platform/fake/FakePlatform.h"
@@ -130,9 +130,9 @@ TEST_F(MyClipboardBaseTest, BrokenPreconditionsAssertAndFail) {
     std::vector<std::string> messages;
     for (const auto& e : asserts.Entries())
         messages.push_back(e.message);
-    EXPECT_EQ(messages, (std::vector<std::string>{"clipboard is not opened", "clipboard must be open",
-                                                  "Clipboard must be open", "Clipboard must be open",
-                                                  "Clipboard must be open"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"clipboard is not opened", "clipboard must be open", "Clipboard must be open",
+                                        "Clipboard must be open", "Clipboard must be open"}));
     EXPECT_EQ(fake->GetOpenCount(), 0) << "an object never opened does not touch the clipboard";
     EXPECT_EQ(fake->GetWriteCount(), 0);
 
@@ -162,7 +162,8 @@ TEST_F(MyClipboardBaseTest, OpenGivesUpAndARefusedHandOverIsReported) {
 }
 
 TEST_F(MyClipboardBaseTest, TextFunctionsRoundTripAndStopAtTheFirstNul) {
-    const wxString text = wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F" "e\r\n\xF0\x9F\x98\x80");
+    const wxString text = wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                                             "e\r\n\xF0\x9F\x98\x80");
     EXPECT_TRUE(SetClipboardText(text));
     ASSERT_EQ(fake->GetContent().size(), 1u);
     EXPECT_EQ(fake->GetContent()[0].name, "CF_UNICODETEXT");

@@ -5,8 +5,12 @@
 using namespace qm::platform;
 
 namespace {
-Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
-std::string S(const Bytes& b) { return std::string(b.begin(), b.end()); }
+Bytes B(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
+std::string S(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 } // namespace
 
 TEST(ClipConvert, TextRoundTripsBetweenUtf8AndUtf16) {
@@ -17,9 +21,9 @@ TEST(ClipConvert, TextRoundTripsBetweenUtf8AndUtf16) {
     const Case cases[] = {
         {"", {0, 0}},
         {"a", {'a', 0, 0, 0}},
-        {"\xC3\xA9", {0xE9, 0, 0, 0}},                               // é
-        {"\xE2\x82\xAC", {0xAC, 0x20, 0, 0}},                         // €
-        {"\xF0\x9F\x98\x80", {0x3D, 0xD8, 0x00, 0xDE, 0, 0}},         // a surrogate pair
+        {"\xC3\xA9", {0xE9, 0, 0, 0}},                        // é
+        {"\xE2\x82\xAC", {0xAC, 0x20, 0, 0}},                 // €
+        {"\xF0\x9F\x98\x80", {0x3D, 0xD8, 0x00, 0xDE, 0, 0}}, // a surrogate pair
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToUnicodeText(c.utf8), c.utf16) << c.utf8;
@@ -33,14 +37,17 @@ TEST(ClipConvert, TextReadersStayInsideTheData) {
     EXPECT_EQ(UnicodeTextToUtf8({'a', 0, 'b'}), "a");
     EXPECT_EQ(UnicodeTextToUtf8({0x00, 0xD8}), "\xEF\xBF\xBD");
     EXPECT_EQ(UnicodeTextToUtf8({}), "");
-    EXPECT_EQ(Utf8ToUnicodeText("\xFF" "a"), (Bytes{0xFD, 0xFF, 'a', 0, 0, 0}));
+    EXPECT_EQ(Utf8ToUnicodeText("\xFF"
+                                "a"),
+              (Bytes{0xFD, 0xFF, 'a', 0, 0, 0}));
     EXPECT_EQ(Utf8ToUnicodeText("\xE2\x82"), (Bytes{0xFD, 0xFF, 0xFD, 0xFF, 0, 0})) << "truncated sequence";
     EXPECT_EQ(GuessTextToUtf8("caf\xE9"), "caf\xC3\xA9") << "Latin-1 when not UTF-8";
     EXPECT_EQ(ToLfLineEnds("a\r\nb\rc\n"), "a\nb\rc\n");
 }
 
 TEST(ClipConvert, HtmlHeaderOffsetsPointAtTheFragment) {
-    const std::string fragment = "<b>Gr\xC3\xBC\xC3\x9F" "e</b>";
+    const std::string fragment = "<b>Gr\xC3\xBC\xC3\x9F"
+                                 "e</b>";
     for (std::string url : {"", "https://example.org/a?b=1"}) {
         Bytes data = WrapCfHtml(fragment, url);
         ASSERT_EQ(data.back(), 0);
@@ -126,17 +133,16 @@ TEST(ClipConvert, BmpFilesAndDibsConvertBothWays) {
 }
 
 TEST(ClipConvert, TargetsMapToFormatsInTheOwnersOrder) {
-    auto formats = MapTargetsToFormats({"TIMESTAMP", "TARGETS", "MULTIPLE", "SAVE_TARGETS", "text/html",
-                                        "text/plain", "UTF8_STRING", "COMPOUND_TEXT", "image/tiff", "image/png",
-                                        "image/jpeg", "text/uri-list", "x-special/gnome-copied-files",
-                                        "application/rtf", "text/rtf", "x-kde-passwordManagerHint",
-                                        "chromium/x-source-url"});
+    auto formats = MapTargetsToFormats({"TIMESTAMP", "TARGETS", "MULTIPLE", "SAVE_TARGETS", "text/html", "text/plain",
+                                        "UTF8_STRING", "COMPOUND_TEXT", "image/tiff", "image/png", "image/jpeg",
+                                        "text/uri-list", "x-special/gnome-copied-files", "application/rtf", "text/rtf",
+                                        "x-kde-passwordManagerHint", "chromium/x-source-url"});
     std::vector<std::string> names;
     for (const auto& f : formats)
         names.push_back(f.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"HTML Format", "CF_UNICODETEXT", "CF_DIB", "CF_HDROP",
-                                               "Rich Text Format", "ExcludeClipboardContentFromMonitorProcessing",
-                                               "chromium/x-source-url"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"HTML Format", "CF_UNICODETEXT", "CF_DIB", "CF_HDROP", "Rich Text Format",
+                                        "ExcludeClipboardContentFromMonitorProcessing", "chromium/x-source-url"}));
     EXPECT_EQ(formats[1].targets, (std::vector<std::string>{"UTF8_STRING", "text/plain"})) << "UTF-8 first";
     EXPECT_EQ(formats[2].targets, (std::vector<std::string>{"image/png", "image/jpeg"})) << "one picture";
     EXPECT_EQ(formats[4].targets, (std::vector<std::string>{"text/rtf", "application/rtf"}));
