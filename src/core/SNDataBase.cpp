@@ -6,6 +6,7 @@
 #include "core/MyClipboardBase.h"
 #include "core/StandardClipboardFormats.h"
 #include "core/TextBuffer.h"
+#include "core/macros/SnippetMacros.h"
 #include "core/rtf/RtfTextBuffer.h"
 
 #include <wx/log.h>
@@ -136,7 +137,8 @@ std::shared_ptr<SNDataBase> CreateSnippetItem(std::int32_t type) {
 
 namespace qm {
 
-SnippetActions::SnippetActions() : PutToClipboard(PutOnClipboard) {}
+SnippetActions::SnippetActions()
+    : ExpandMacros([](TextBuffer& buffer) { ExpandSnippetMacros(buffer); }), PutToClipboard(PutOnClipboard) {}
 
 SnippetActions& GetSnippetActions() {
     static SnippetActions actions;

@@ -93,10 +93,10 @@ namespace qm {
 // What snippet items use of the rest of the program to copy and paste. The application wires the clipboard and
 // the paste keystroke in; tests replace them.
 struct SnippetActions {
-    // The clipboard is the program's own; the macros and the paste keystroke come from the snippets tab.
+    // The program's macro expander and clipboard; the paste keystroke comes from the snippets tab.
     SnippetActions();
 
-    // Expands the snippet macros of the buffer in place.
+    // Expands the snippet macros of the buffer in place (by default ExpandSnippetMacros).
     std::function<void(TextBuffer&)> ExpandMacros;
     // Puts the content on the clipboard, with the marker formats when `addMarker`; false when nothing was put.
     // By default through MyClipboardBase.

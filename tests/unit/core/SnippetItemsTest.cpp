@@ -197,3 +197,14 @@ TEST(SnippetItems, TheProgramsClipboardReceivesTheSnippetAndARefusedWriteSendsNo
     EXPECT_EQ(pastes, 1);
     qm::GetSnippetActions() = {};
 }
+
+TEST(SnippetItems, TheProgramsMacroExpanderRunsOnTextAndRichText) {
+    auto text = CreateSnippetItem(SNT_TEXT);
+    text->data = "a{{Remark a note}}b";
+    EXPECT_EQ(Bytes(*text->GetMCContentDataBase()->formats[0]), Utf16Le(u"ab") + std::string(2, '\0'));
+    auto rtf = CreateSnippetItem(SNT_RTF);
+    rtf->data = "{\\rtf1\\ansi a\\{\\{Remark a note\\}\\}b}";
+    auto content = rtf->GetMCContentDataBase();
+    EXPECT_EQ(Bytes(*content->formats[0]), Utf16Le(u"ab") + std::string(2, '\0'));
+    EXPECT_EQ(Bytes(*content->formats[1]).find("Remark"), std::string::npos);
+}
