@@ -80,17 +80,17 @@ bool MyClipboardBase::Close() {
         wxFAIL_MSG("clipboard is not opened");
         return false;
     }
-    bool handedOver = true;
     if (m_writing) {
-        handedOver = m_clipboard->Write(m_pending);
+        bool handedOver = m_clipboard->Write(m_pending);
         m_pending.clear();
         m_writing = false;
+        if (!handedOver) {
+            // Still open, as `opened` says; closing again (the destructor does) then succeeds.
+            wxLogError("%s", _("Failed to close the clipboard."));
+            return false;
+        }
     }
     m_clipboard->Close();
-    if (!handedOver) {
-        wxLogError("%s", _("Failed to close the clipboard."));
-        return false;
-    }
     opened = false;
     return true;
 }

@@ -49,6 +49,12 @@ inline void CheckClipboardContract(platform::Clipboard& cb, const std::function<
     cb.Close();
     EXPECT_TRUE(cb.HasFormat("Clipboard Viewer Ignore")) << "availability needs no open clipboard";
 
+    ASSERT_TRUE(cb.Open());
+    ASSERT_TRUE(cb.Open());
+    cb.Close();
+    EXPECT_EQ(cb.GetFormatNames().size(), 5u) << "closing a nested opening leaves the outer one";
+    cb.Close();
+
     EXPECT_FALSE(cb.CanOffer(ClipFormat{"", {1}}));
     EXPECT_FALSE(cb.Write({ClipFormat{"", {1}}})) << "nothing could be set";
     EXPECT_TRUE(cb.HasFormat("HTML Format")) << "a refused write leaves the content alone";

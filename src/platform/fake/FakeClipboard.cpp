@@ -7,13 +7,14 @@ namespace qm::platform {
 bool FakeClipboard::Open() {
     if (m_failOpen)
         return false;
-    m_open = true;
+    ++m_openDepth;
     ++m_openCount;
     return true;
 }
 
 void FakeClipboard::Close() {
-    m_open = false;
+    if (m_openDepth > 0)
+        --m_openDepth;
 }
 
 std::vector<std::string> FakeClipboard::GetFormatNames() {

@@ -27,7 +27,7 @@ public:
     // Test side: another program fetches the content we wrote.
     void SimulateRequest() { ++m_requests; }
     const std::vector<ClipFormat>& GetContent() const { return m_formats; }
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const { return m_openDepth > 0; }
     int GetOpenCount() const { return m_openCount; }
     int GetWriteCount() const { return m_writeCount; }
     int GetReadCount() const { return m_readCount; }
@@ -48,7 +48,7 @@ private:
     WindowId m_owner = 0;
     std::uint64_t m_requests = 0;
     bool m_ownedByUs = false;
-    bool m_open = false;
+    int m_openDepth = 0;
     bool m_failOpen = false;
     bool m_failWrite = false;
     int m_openCount = 0;

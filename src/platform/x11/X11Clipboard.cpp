@@ -110,12 +110,15 @@ X11Clipboard::Snapshot X11Clipboard::Take() {
 bool X11Clipboard::Open() {
     if (!m_reader.IsOpen())
         return false;
-    m_snapshot = Take();
+    // Nested openings share the outer one's snapshot, as a clipboard opened twice stays one opening.
+    if (m_openDepth++ == 0)
+        m_snapshot = Take();
     return true;
 }
 
 void X11Clipboard::Close() {
-    m_snapshot.reset();
+    if (m_openDepth > 0 && --m_openDepth == 0)
+        m_snapshot.reset();
 }
 
 std::vector<std::string> X11Clipboard::GetFormatNames() {

@@ -76,6 +76,7 @@ private:
     Window m_offerWindow = None;
     std::uint64_t m_requests = 0;
     std::optional<Snapshot> m_snapshot;
+    int m_openDepth = 0;
 };
 
 } // namespace qm::platform::x11

@@ -307,6 +307,10 @@ TEST(X11Clipboard, ClipboardAccessRoundTripsThroughOtherPrograms) {
     MyClipboardBase access;
     EXPECT_TRUE(access.IsFormatAvailable(CF_UNICODETEXT));
     EXPECT_FALSE(access.IsOwnedByUs());
+
+    MyClipboardBase outer(nullptr, true);
+    { MyClipboardBase inner(nullptr, true); }
+    EXPECT_EQ(outer.EnumFormats(), std::vector<std::uint32_t>{CF_UNICODETEXT}) << "still open after an inner close";
 }
 
 TEST(X11Clipboard, ContentOfAnotherWidgetOfOursIsReadInProcess) {
