@@ -26,16 +26,28 @@ private:
     std::function<void()> m_onFire;
 };
 
+// The toolkit's watcher hooks itself into the running event loop when it is made. A program opens its databases
+// before its loop runs, so without an active loop the watcher is made once the loop has started.
 class ToolkitFolderWatch : public FolderWatch, public wxEvtHandler {
 public:
-    explicit ToolkitFolderWatch(std::function<void(const FolderChange&)> onChange) : m_onChange(std::move(onChange)) {
-        m_watcher.SetOwner(this);
+    ToolkitFolderWatch(const wxString& folder, std::function<void(const FolderChange&)> onChange)
+        : m_folder(folder), m_onChange(std::move(onChange)) {
         Bind(wxEVT_FSWATCHER, &ToolkitFolderWatch::OnEvent, this);
+        if (wxEventLoopBase::GetActive())
+            Start();
+        else
+            CallAfter(&ToolkitFolderWatch::Start); // dropped with this handler if it goes first
     }
 
-    bool Add(const wxString& folder) { return m_watcher.Add(wxFileName::DirName(folder), wxFSW_EVENT_ALL); }
-
 private:
+    void Start() {
+        if (m_watcher || !wxEventLoopBase::GetActive())
+            return;
+        m_watcher = std::make_unique<wxFileSystemWatcher>();
+        m_watcher->SetOwner(this);
+        m_watcher->Add(wxFileName::DirName(m_folder), wxFSW_EVENT_ALL);
+    }
+
     void OnEvent(wxFileSystemWatcherEvent& event) {
         FolderChange change;
         switch (event.GetChangeType()) {
@@ -60,8 +72,9 @@ private:
         m_onChange(change);
     }
 
+    wxString m_folder;
     std::function<void(const FolderChange&)> m_onChange;
-    wxFileSystemWatcher m_watcher;
+    std::unique_ptr<wxFileSystemWatcher> m_watcher;
 };
 
 class ToolkitEventSources : public EventSources {
@@ -72,13 +85,7 @@ public:
 
     std::unique_ptr<FolderWatch> WatchFolder(const wxString& folder,
                                              std::function<void(const FolderChange&)> onChange) override {
-        // The watcher hooks itself into the running loop; without one it cannot work.
-        if (!wxEventLoopBase::GetActive())
-            return nullptr;
-        auto watch = std::make_unique<ToolkitFolderWatch>(std::move(onChange));
-        if (!watch->Add(folder))
-            return nullptr;
-        return watch;
+        return std::make_unique<ToolkitFolderWatch>(folder, std::move(onChange));
     }
 };
 

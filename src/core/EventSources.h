@@ -40,8 +40,8 @@ public:
     // A stopped timer that calls `onFire` from the event loop. Destroying the timer cancels it.
     virtual std::unique_ptr<OneShotTimer> MakeTimer(std::function<void()> onFire) = 0;
 
-    // Watches the files of `folder` (not its subfolders); `onChange` is called from the event loop. Null when
-    // the folder cannot be watched.
+    // Watches the files of `folder` (not its subfolders); `onChange` is called from the event loop. Watching
+    // starts with the event loop when none runs yet.
     virtual std::unique_ptr<FolderWatch> WatchFolder(const wxString& folder,
                                                      std::function<void(const FolderChange&)> onChange) = 0;
 };

@@ -281,3 +281,16 @@ TEST(SnippetsProviderWatch, ToolkitTimersFireOnceAndStopWhenDestroyed) {
     EXPECT_EQ(other, 0);
     EXPECT_FALSE(timer->IsRunning());
 }
+
+TEST(SnippetsProviderWatch, WatchingAskedForBeforeTheEventLoopRunsStartsWithIt) {
+    const fs::path folder = MakeTempDir("snippets");
+    std::vector<std::string> seen;
+    auto watch = qm::GetToolkitEventSources().WatchFolder(
+        Path(folder), [&](const qm::FolderChange& change) { seen.push_back(U8(change.path)); });
+    ASSERT_TRUE(watch);
+    EventPump pump;
+    pump.Run(100);
+    { std::ofstream(folder / "new.sdb") << "x"; }
+    pump.Run(300);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), (folder / "new.sdb").string()), seen.end());
+}
