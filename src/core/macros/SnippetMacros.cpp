@@ -2,6 +2,7 @@
 
 #include "core/LiveOptions.h"
 #include "core/MCContentDataBase.h"
+#include "core/MyClipboardBase.h"
 #include "core/MyDataProvider.h"
 #include "core/Utf16Text.h"
 #include "core/macros/ExTimeFormat.h"
@@ -201,7 +202,7 @@ bool FindMacroFrom(const wxString& text, const wxString& name, size_t searchFrom
 } // namespace
 
 MacroContext::MacroContext()
-    : ClipboardText([] { return Readers().clipboard ? Readers().clipboard() : wxString(); }),
+    : ClipboardText([] { return Readers().clipboard ? Readers().clipboard() : ::GetClipboardText(); }),
       HistoryTextAtOffset([](int offset) { return Readers().atOffset ? Readers().atOffset(offset) : wxString(); }),
       HistoryTextById([](int id) { return Readers().byId ? Readers().byId(id) : wxString(); }),
       EnvironmentVariable([](const wxString& name) -> std::optional<wxString> {

@@ -20,7 +20,8 @@ namespace qm {
 struct MacroContext {
     MacroContext();
 
-    // The clipboard's Unicode text ({{CLIPTEXT}}); by default the reader installed with SetMacroClipboardReader.
+    // The clipboard's Unicode text ({{CLIPTEXT}}); by default the reader installed with SetMacroClipboardReader,
+    // else GetClipboardText.
     std::function<wxString()> ClipboardText;
     // The text of the history clip at an offset from the newest (0 is the newest) and of the clip with an id;
     // empty when there is no such clip. By default the readers installed with SetMacroHistoryReaders.
@@ -36,7 +37,7 @@ struct MacroContext {
     std::function<wxString()> LocaleName;
 };
 
-// Installs the clipboard reader of the default context (the application wires GetClipboardText here).
+// Installs another clipboard reader for the default context (none: GetClipboardText).
 void SetMacroClipboardReader(std::function<wxString()> reader);
 // Installs the history readers of the default context (the application wires the history tab's provider here).
 void SetMacroHistoryReaders(std::function<wxString(int offset)> atOffset, std::function<wxString(int id)> byId);

@@ -1,6 +1,8 @@
-// {{CLIPTEXT n}} and {{CLIPTEXT = id}} against a real history database.
+// {{CLIPTEXT}} against the clipboard and {{CLIPTEXT n}}, {{CLIPTEXT = id}} against a real history database.
+#include "core/MyClipboardBase.h"
 #include "core/TextBuffer.h"
 #include "core/macros/SnippetMacros.h"
+#include "platform/fake/FakePlatform.h"
 #include "unit/core/HistoryFixture.h"
 
 using SnippetMacrosHistory = qm::test::HistoryFixture;
@@ -29,4 +31,12 @@ TEST_F(SnippetMacrosHistory, ClipTextReadsTheHistoryThroughTheInstalledProvider)
     EXPECT_EQ(expand("[{{CLIPTEXT 1}}]"), "[]");
     qm::SetMacroHistoryProvider(nullptr);
     EXPECT_EQ(expand("[{{CLIPTEXT 1}}]"), "[]");
+}
+
+TEST(SnippetMacrosClipboard, ClipTextReadsTheClipboardByDefault) {
+    qm::platform::ResetFakePlatform();
+    ASSERT_TRUE(SetClipboardText(wxString::FromUTF8("from the clipboard ü {{CLIPTEXT}}")));
+    qm::PlainTextBuffer buffer("[{{CLIPTEXT}}]");
+    qm::ExpandSnippetMacros(buffer, qm::MacroContext());
+    EXPECT_EQ(buffer.GetText(), wxString::FromUTF8("[from the clipboard ü ]"));
 }
