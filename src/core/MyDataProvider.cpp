@@ -1,5 +1,9 @@
 #include "core/MyDataProvider.h"
 
+#include "core/ClipboardCapture.h"
+#include "core/MCContentDataBase.h"
+#include "core/StandardClipboardFormats.h"
+
 #include <wx/debug.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -76,7 +80,25 @@ void MyDataProvider::ProcessDatabaseAndFillUrlField() {
     wxCHECK_RET(db && db->IsOpen(), "Database should be opened");
     try {
         wxSQLite3Transaction transaction(db);
-        // Stored HTML clips carry their source URL in the clip header; decoding them needs the clip model.
+        wxSQLite3Statement select = db->PrepareStatement("SELECT id, data FROM log WHERE type = 3;");
+        wxSQLite3ResultSet rows = select.ExecuteQuery();
+        const std::uint32_t htmlFormat = GetFormatIdByName("HTML Format");
+        while (rows.NextRow()) {
+            wxMemoryBuffer blob;
+            rows.GetBlob(1, blob);
+            const MCContentDataBase clip(blob, true);
+            const std::shared_ptr<MCFormatData> html = clip.GetFormat(htmlFormat);
+            if (!html)
+                continue;
+            const wxString url = ExtractSourceUrl(html->Bytes(), html->Size());
+            if (url.empty())
+                continue;
+            wxSQLite3Statement update = db->PrepareStatement("UPDATE log SET url = ? WHERE id=?;");
+            update.Bind(1, url);
+            update.Bind(2, rows.GetInt(0));
+            update.ExecuteUpdate();
+        }
+        rows.Finalize();
         transaction.Commit();
     } catch (const wxSQLite3Exception& e) {
         wxLogError("ProcessDatabaseAndFillUrlField Error : Error (%d): %s", e.GetErrorCode() & 0xFF, e.GetMessage());

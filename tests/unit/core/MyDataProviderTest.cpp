@@ -1,10 +1,13 @@
 #include "core/MyDataProvider.h"
 #include "common/LogCapture.h"
 #include "common/TempHome.h"
+#include "core/MCContentDataBase.h"
+#include "core/StandardClipboardFormats.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <wx/mstream.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,6 +53,31 @@ void MakeFixture(const fs::path& file, const std::vector<std::string>& statement
     fixture.Open(Path(file));
     for (const std::string& sql : statements)
         fixture.ExecuteUpdate(wxString::FromUTF8(sql));
+}
+
+// A stored clip (compressed blob) holding one "HTML Format" format with these bytes.
+wxMemoryBuffer HtmlClip(const std::string& html) {
+    MCContentDataBase clip;
+    clip.AddFormat(html.c_str(), GetFormatIdByName("HTML Format"));
+    wxMemoryOutputStream out;
+    clip.SaveToStream(out, true);
+    wxMemoryBuffer blob(out.GetLength());
+    out.CopyTo(blob.GetWriteBuf(out.GetLength()), out.GetLength());
+    blob.UngetWriteBuf(out.GetLength());
+    return blob;
+}
+
+// Adds clips of the given type and blob to a fixture file; the columns exist in every layout.
+void AddClips(const fs::path& file, const std::vector<std::pair<int, wxMemoryBuffer>>& clips) {
+    wxSQLite3Database fixture;
+    fixture.Open(Path(file));
+    for (const auto& [type, blob] : clips) {
+        wxSQLite3Statement insert = fixture.PrepareStatement("INSERT INTO log(type, data, datasize) VALUES(?, ?, ?)");
+        insert.Bind(1, type);
+        insert.Bind(2, blob);
+        insert.Bind(3, static_cast<int>(blob.GetDataLen()));
+        insert.ExecuteUpdate();
+    }
 }
 
 std::vector<std::string> ColumnNames(wxSQLite3Database& db) {
@@ -159,6 +187,13 @@ TEST(MyDataProvider, OlderLayoutsAreBroughtUpToDate) {
         SCOPED_TRACE(c.name);
         const fs::path file = qm::test::MakeTempDir(c.name) / "vorbel.db";
         MakeFixture(file, c.statements);
+        const std::string header = "Version:0.9\r\nStartHTML:0000000105\r\n";
+        wxMemoryBuffer damaged;
+        damaged.AppendData("\x1f\x8b\x08", 3);
+        AddClips(file, {{3, HtmlClip(header + "SourceURL:https://example.org/a?b=1\r\n<html>")},
+                        {3, HtmlClip(header + "<html>")},
+                        {3, damaged},
+                        {1, HtmlClip(header + "SourceURL:https://example.org/text\r\n")}});
         qm::test::LogCapture log;
         MyDataProvider provider;
         ASSERT_TRUE(provider.Open(Path(file), ""));
@@ -175,7 +210,11 @@ TEST(MyDataProvider, OlderLayoutsAreBroughtUpToDate) {
         EXPECT_EQ(rs.GetAsString(4), "app");
         EXPECT_EQ(rs.GetAsString(5), "window");
         EXPECT_EQ(rs.GetAsString(6), "");
-        EXPECT_FALSE(rs.NextRow());
+        // Only HTML clips (type 3) that carry a source URL get one.
+        std::vector<std::string> urls;
+        while (rs.NextRow())
+            urls.push_back(U8(rs.GetAsString(6)));
+        EXPECT_EQ(urls, (std::vector<std::string>{"https://example.org/a?b=1", "", "", ""}));
         // A second open finds nothing left to do.
         ASSERT_TRUE(provider.Open(Path(file), ""));
         EXPECT_EQ(ColumnNames(*provider.GetDatabase()).size(), current.size());
