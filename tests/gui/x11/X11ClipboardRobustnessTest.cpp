@@ -188,3 +188,21 @@ TEST(X11ClipboardRobustness, IncrChunksBeyondTheCapAbortTheTransfer) {
     EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 200000), std::nullopt) << "stopped once past the cap";
     cb.Close();
 }
+
+TEST(X11ClipboardRobustness, WholeAnswersAboveTheCapAreNotRead) {
+    ScriptedOwner owner([](Display* d, const XSelectionRequestEvent& r) {
+        if (IsTargets(d, r))
+            return OfferText(d, r);
+        std::vector<unsigned char> text(300000, 'b');
+        XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
+                        text.data(), static_cast<int>(text.size()));
+        Notify(d, r, r.property);
+    });
+    X11Clipboard cb("CLIPBOARD");
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 100000), std::nullopt);
+    auto text = cb.ReadFormat("CF_UNICODETEXT", 1000000);
+    ASSERT_TRUE(text) << "a larger cap asks again";
+    EXPECT_EQ(text->size(), 600002u);
+    cb.Close();
+}
