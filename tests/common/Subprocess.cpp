@@ -83,6 +83,18 @@ std::string Subprocess::ReadOutput() {
     return m_output;
 }
 
+bool IsWindowShown(const std::string& titleRegex, pid_t pid) {
+    std::vector<std::string> argv{"xdotool", "search"};
+    if (pid > 0) {
+        argv.push_back("--pid");
+        argv.push_back(std::to_string(pid));
+    }
+    argv.push_back("--name");
+    argv.push_back(titleRegex);
+    auto out = RunCommand(argv, std::chrono::seconds(2));
+    return out && !out->empty();
+}
+
 std::optional<std::string> RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
     Subprocess p(argv, true);
     if (!p.IsStarted())

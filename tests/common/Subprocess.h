@@ -40,6 +40,10 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& argv,
 
 void SleepMs(int ms);
 
+// True when a window whose title matches `titleRegex` is mapped; with `pid` only a window of that process counts,
+// so a window another test left closing is not taken for the one awaited.
+bool IsWindowShown(const std::string& titleRegex, pid_t pid = 0);
+
 // Polls `condition` every 50 ms until it holds or the time-out passes.
 template <typename F> bool WaitUntil(F condition, std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;

@@ -34,10 +34,7 @@ fs::path CopyProgram(const fs::path& folder, const std::string& name) {
     return copy;
 }
 
-bool WindowShown() {
-    auto out = RunCommand({"xdotool", "search", "--name", "^Quillmere$"}, std::chrono::seconds(2));
-    return out && !out->empty();
-}
+bool WindowShown(pid_t pid) { return IsWindowShown("^Quillmere$", pid); }
 
 fs::path DataFolder() {
     return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
@@ -121,7 +118,7 @@ TEST(AppShell, PortableModeKeepsEveryFileBesideTheProgram) {
          {std::vector<std::string>{byName.string()}, std::vector<std::string>{bySwitch.string(), "-p"}}) {
         Subprocess program(argv);
         ASSERT_TRUE(program.IsStarted());
-        ASSERT_TRUE(WaitUntil(WindowShown, std::chrono::seconds(15))) << argv[0];
+        ASSERT_TRUE(WaitUntil([&] { return WindowShown(program.GetPid()); }, std::chrono::seconds(15))) << argv[0];
         program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
         const fs::path folder = fs::path(argv[0]).parent_path();
@@ -136,7 +133,7 @@ TEST(AppShell, PortableModeKeepsEveryFileBesideTheProgram) {
 TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
     auto runOnce = [] {
         Subprocess program({QM_PROGRAM_PATH});
-        ASSERT_TRUE(WaitUntil(WindowShown, std::chrono::seconds(15)));
+        ASSERT_TRUE(WaitUntil([&] { return WindowShown(program.GetPid()); }, std::chrono::seconds(15)));
         program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
     };
@@ -156,7 +153,7 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
 
 TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
     Subprocess program({QM_PROGRAM_PATH});
-    ASSERT_TRUE(WaitUntil(WindowShown, std::chrono::seconds(15)));
+    ASSERT_TRUE(WaitUntil([&] { return WindowShown(program.GetPid()); }, std::chrono::seconds(15)));
     std::optional<std::string> window;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -223,7 +220,7 @@ TEST(AppShell, ACrashLeavesAReportAndTheProgramComesBack) {
         },
         std::chrono::seconds(10)))
         << "the program did not come back";
-    ASSERT_TRUE(WaitUntil(WindowShown, std::chrono::seconds(15)));
+    ASSERT_TRUE(WaitUntil([&] { return WindowShown(pid); }, std::chrono::seconds(15)));
     // The new instance takes the report to offer it to the user once.
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder / "pending"); }, std::chrono::seconds(10)));
     // Ending the session while the report is shown keeps the report.
