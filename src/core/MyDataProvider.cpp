@@ -1,5 +1,7 @@
 #include "core/MyDataProvider.h"
 
+#include "core/Savepoint.h"
+
 #include "core/ClipboardCapture.h"
 #include "core/MCContentDataBase.h"
 #include "core/StandardClipboardFormats.h"
@@ -35,21 +37,21 @@ bool MyDataProvider::Open(const wxString& path, const wxString& key) {
     try {
         OpenConnection(path, key);
         if (!db->TableExists("log")) {
-            wxSQLite3Transaction transaction(db);
+            qm::Savepoint transaction(*db);
             db->ExecuteUpdate(CreateLogTable);
             db->ExecuteUpdate(CreateOptionsTable);
             WriteOptionsString("tags", DefaultLabels());
-            transaction.Commit();
+            transaction.Release();
             return true;
         }
         if (!db->TableExists("options")) {
             // A file from before labels.
-            wxSQLite3Transaction transaction(db);
+            qm::Savepoint transaction(*db);
             db->ExecuteUpdate(CreateOptionsTable);
             WriteOptionsString("tags", DefaultLabels());
             db->ExecuteUpdate("Alter table log add starred INTEGER not null default 0;");
             db->ExecuteUpdate("Alter table log add tags TEXT not null default ',';");
-            transaction.Commit();
+            transaction.Release();
         }
         int columns = 0;
         {
@@ -79,7 +81,7 @@ void MyDataProvider::ReKey(const wxString& newKey) {
 void MyDataProvider::ProcessDatabaseAndFillUrlField() {
     wxCHECK_RET(db && db->IsOpen(), "Database should be opened");
     try {
-        wxSQLite3Transaction transaction(db);
+        qm::Savepoint transaction(*db);
         wxSQLite3Statement select = db->PrepareStatement("SELECT id, data FROM log WHERE type = 3;");
         wxSQLite3ResultSet rows = select.ExecuteQuery();
         const std::uint32_t htmlFormat = GetFormatIdByName("HTML Format");
@@ -99,7 +101,7 @@ void MyDataProvider::ProcessDatabaseAndFillUrlField() {
             update.ExecuteUpdate();
         }
         rows.Finalize();
-        transaction.Commit();
+        transaction.Release();
     } catch (const wxSQLite3Exception& e) {
         wxLogError("ProcessDatabaseAndFillUrlField Error : Error (%d): %s", e.GetErrorCode() & 0xFF, e.GetMessage());
     }
