@@ -72,6 +72,22 @@ protected:
         XMapWindow(dpy, child);
         XMapWindow(dpy, top);
         XSync(dpy, False);
+        // The window manager reparents a new window some time after the map: ask only once it manages it
+        // (WM_STATE set), as the program does with real windows.
+        const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+        WaitUntil(
+            [&] {
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(dpy, top, wmState, 0, 2, False, AnyPropertyType, &type, &format, &count, &after,
+                                   &data);
+                if (data)
+                    XFree(data);
+                return type != None;
+            },
+            std::chrono::seconds(3));
         *topOut = top;
         return child;
     }
