@@ -1,5 +1,7 @@
 #include "core/SNDataProvider.h"
 
+#include "core/Savepoint.h"
+
 #include "core/EventSources.h"
 #include "core/PrivateFile.h"
 
@@ -86,11 +88,11 @@ bool SNDataProvider::Open(const wxString& path, const wxString& newKey) {
                     NeedSaveDatabase();
             }
         } else {
-            wxSQLite3Transaction transaction(db);
+            qm::Savepoint transaction(*db);
             db->ExecuteUpdate(CreateCommonTable);
             if (fileName.EndsWith(DefaultFileName) && !readOnly)
                 CreateDemoSnippets();
-            transaction.Commit();
+            transaction.Release();
             if (!readOnly)
                 NeedSaveDatabase();
         }

@@ -1,6 +1,8 @@
 // Row operations of the snippets provider on table `common` of its memory database.
 #include "core/SNDataProvider.h"
 
+#include "core/Savepoint.h"
+
 #include "core/MCContentDataBase.h"
 #include "core/SNDataBase.h"
 
@@ -132,14 +134,14 @@ bool SNDataProvider::DeleteSnippet(std::int32_t snippetId) {
     wxCHECK_MSG(db && db->IsOpen(), false, "Database should be opened");
     wxCHECK_MSG(!readOnly, false, "Database should be writable");
     try {
-        wxSQLite3Transaction transaction(db);
+        qm::Savepoint transaction(*db);
         ExecuteUpdateHelper(wxString::Format("UPDATE common SET pos = pos-1 WHERE pid = (SELECT pid FROM common WHERE "
                                              "id = %i) AND pos > (SELECT pos FROM common WHERE id = %i);",
                                              snippetId, snippetId),
                             "Can't PositionDecrementAfterID");
         DeleteDescendants(snippetId);
         db->ExecuteUpdate(wxString::Format("DELETE FROM common WHERE id = %i", snippetId));
-        transaction.Commit();
+        transaction.Release();
         NeedSaveDatabase();
         return true;
     } catch (const wxSQLite3Exception& e) {
@@ -176,9 +178,9 @@ std::int32_t SNDataProvider::CopySnippet(std::int32_t snippetId, std::int32_t ne
         // The children are listed after the copy exists, so a copy inside the item itself would never end.
         if (WouldCopyIntoItself(snippetId, newParentId))
             throw wxSQLite3Exception(SQLITE_CONSTRAINT, "A folder cannot be copied into itself");
-        wxSQLite3Transaction transaction(db);
+        qm::Savepoint transaction(*db);
         const std::int32_t copyId = CopyOneSnippet(snippetId, newParentId);
-        transaction.Commit();
+        transaction.Release();
         NeedSaveDatabase();
         return copyId;
     } catch (const wxSQLite3Exception& e) {
@@ -203,11 +205,11 @@ std::int32_t SNDataProvider::CopySnippetFromOtherDB(SNDataProvider* pdb, std::in
     wxCHECK_MSG(!readOnly, 0, "Database should be writable");
     wxCHECK_MSG(pdb && pdb->db && pdb->db->IsOpen(), 0, "Database should be opened");
     try {
-        wxSQLite3Transaction transaction(db);
+        qm::Savepoint transaction(*db);
         const std::int32_t count = ExecuteScalarHelper(
             wxString::Format("SELECT count(id) FROM common WHERE pid = %i;", 0), "Can't GetCountChildForId");
         const std::int32_t copyId = CopyOneFromOther(*pdb, snippetId, 0, count + 1);
-        transaction.Commit();
+        transaction.Release();
         NeedSaveDatabase();
         return copyId;
     } catch (const MissingRow& missing) {

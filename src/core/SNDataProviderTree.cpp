@@ -1,6 +1,8 @@
 // The snippets provider's fills of the snippets tree and the paste menu, folder positions, and the demo snippets.
 #include "core/SNDataProvider.h"
 
+#include "core/Savepoint.h"
+
 #include "core/SNDataBase.h"
 
 #include <wx/debug.h>
@@ -139,7 +141,7 @@ void SNDataProvider::UpdateFolderPosFromTree(SnippetTreeSink& tree, SnippetTreeI
         return;
     }
     try {
-        wxSQLite3Transaction transaction(db);
+        qm::Savepoint transaction(*db);
         int position = 1;
         for (SnippetTreeItem child : tree.GetChildren(folder)) {
             // An item without data keeps its place in the count: positions follow what the user sees.
@@ -147,7 +149,7 @@ void SNDataProvider::UpdateFolderPosFromTree(SnippetTreeSink& tree, SnippetTreeI
                 db->ExecuteUpdate(wxString::Format("UPDATE common SET pos = %i WHERE id = %i", position, data->id));
             ++position;
         }
-        transaction.Commit();
+        transaction.Release();
         NeedSaveDatabase();
     } catch (const wxSQLite3Exception& e) {
         wxLogError("UpdateFolderPosFromTree does not work.\n Error (%d): %s", e.GetErrorCode() & 0xFF, e.GetMessage());
