@@ -24,6 +24,9 @@ inline constexpr const char* kTargetPasswordHint = "x-kde-passwordManagerHint";
 
 // ---- Text ----
 
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // UTF-8 (invalid sequences become U+FFFD) to UTF-16LE code units plus a terminating NUL unit.
 Bytes Utf8ToUnicodeText(std::string_view utf8);
 // UTF-16LE code units up to the first NUL unit (never past the data) to UTF-8; lone surrogates become U+FFFD.

@@ -1,5 +1,7 @@
 #include "platform/fake/FakeInput.h"
 
+#include "platform/api/ClipConvert.h"
+
 namespace qm::platform {
 
 bool FakeKeyInjector::SendKey(int virtualKey, bool down) {
@@ -34,22 +36,7 @@ std::string FakeKeyInjector::GetTypedText() const {
     for (const auto& a : m_actions) {
         if (a.kind != InputAction::Kind::Char)
             continue;
-        auto c = static_cast<char32_t>(a.code);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(out, static_cast<char32_t>(a.code));
     }
     return out;
 }
