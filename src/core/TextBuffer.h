@@ -1,5 +1,5 @@
 // Text that can be edited in place by character position: what the snippet macros work on. A plain-text buffer
-// holds a string; RtfTextBuffer (core/rtf) holds a rich-text document and keeps its formatting.
+// holds a string; RtfTextBuffer (core/rtf) edits RTF in place and keeps its formatting.
 #pragma once
 
 #include <wx/string.h>
