@@ -1,17 +1,15 @@
 // Search latency: the first 100 clips matching a 3-letter search, as the history list asks for them, over a
 // history of 1,000,000 clips. One search finds its matches spread through the table; the other matches nothing
 // and so reads every row.
+#include "common/BenchSupport.h"
 #include "core/ClipSinks.h"
 #include "core/FilterHelper.h"
-#include "core/MCContentData.h"
 #include "core/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
-#include <wx/mstream.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -25,63 +23,22 @@ struct CountingTree : ClipTreeSink {
     void AppendClipItem(const wxString&, int, int, int, const wxString&) override { ++items; }
 };
 
-wxString RandomText(std::mt19937& random, size_t length) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz      ";
-    std::uniform_int_distribution<size_t> pick(0, sizeof(letters) - 2);
-    wxString text;
-    text.reserve(length);
-    for (size_t i = 0; i < length; ++i)
-        text += letters[pick(random)];
-    return text;
-}
-
 // One history for the whole run: made once, removed at exit.
 class LargeHistory {
 public:
     LargeHistory() {
-        std::string name = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
-        if (!mkdtemp(name.data()))
+        if (!provider.Open(wxString::FromUTF8((folder.Path() / "vorbel.db").string()), ""))
             std::abort();
-        folder = name;
-        if (!provider.Open(wxString::FromUTF8((folder / "vorbel.db").string()), ""))
-            std::abort();
-        // Rows as AddNewLogEntry writes them; the blobs come from a pool of real stored clips, since compressing a
-        // million clips would take longer than the searches themselves and the search never reads them.
         std::mt19937 random(7);
-        std::vector<wxMemoryBuffer> blobs;
-        for (int i = 0; i < 1000; ++i) {
-            MCContentData clip;
-            clip.AddTextFormat(RandomText(random, 80), 13);
-            wxMemoryOutputStream out;
-            clip.SaveToStream(out, true);
-            wxMemoryBuffer blob;
-            blob.AppendData(out.GetOutputStreamBuffer()->GetBufferStart(), out.GetLength());
-            blobs.push_back(blob);
-        }
-        wxSQLite3Statement insert = provider.GetDatabase()->PrepareStatement(
-            "INSERT INTO log (created, title, type, description, data, datasize, appname, apptitle, url) VALUES "
-            "(datetime('now', 'localtime'), ?, 1, ?, ?, ?, 'editor', 'notes.txt - Editor', '');");
-        provider.BeginTransaction();
-        for (int i = 0; i < HistoryClips; ++i) {
-            const wxString text = RandomText(random, 80);
-            const wxMemoryBuffer& blob = blobs[i % blobs.size()];
-            insert.Bind(1, text.Left(70));
-            insert.Bind(2, text);
-            insert.Bind(3, blob);
-            insert.Bind(4, static_cast<int>(blob.GetDataLen()));
-            insert.ExecuteUpdate();
-            insert.Reset();
-        }
-        provider.CommitTransaction();
+        qm::bench::FillHistoryInBulk(provider, HistoryClips, random);
     }
-    ~LargeHistory() {
-        provider.CloseDatabase();
-        std::filesystem::remove_all(folder);
-    }
-    MyDataProvider provider;
+    ~LargeHistory() { provider.CloseDatabase(); }
 
 private:
-    std::filesystem::path folder;
+    qm::bench::TempFolder folder; // made before the provider opens its file in it, removed after it closes
+
+public:
+    MyDataProvider provider;
 };
 
 std::unique_ptr<LargeHistory> largeHistory;

@@ -1,16 +1,15 @@
 // Store throughput: text clips captured into a history that already holds 100,000 clips, with the duplicate
 // check on (five remembered clips). As in the program each insert is its own transaction, so the disk's sync
 // rate bounds it; the second case stores inside one transaction to show the cost without the sync.
+#include "common/BenchSupport.h"
 #include "core/DuplicateCheckList.h"
 #include "core/MCContentData.h"
 #include "core/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
-#include <wx/mstream.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -29,68 +28,33 @@ MCContentData TextClip(const wxString& text) {
     return clip;
 }
 
-wxString RandomText(std::mt19937& random, size_t length) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz      ";
-    std::uniform_int_distribution<size_t> pick(0, sizeof(letters) - 2);
-    wxString text;
-    text.reserve(length);
-    for (size_t i = 0; i < length; ++i)
-        text += letters[pick(random)];
-    return text;
-}
-
 // One history for the whole run: made once, removed at exit.
 class LargeHistory {
 public:
     LargeHistory() {
-        std::string name = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
-        if (!mkdtemp(name.data()))
+        if (!provider.Open(wxString::FromUTF8((folder.Path() / "vorbel.db").string()), ""))
             std::abort();
-        folder = name;
-        if (!provider.Open(wxString::FromUTF8((folder / "vorbel.db").string()), ""))
-            std::abort();
-        // The existing history is written in bulk from a pool of real stored clips: it is the setting, not what is
-        // measured.
-        std::vector<wxMemoryBuffer> blobs;
-        for (int i = 0; i < 1000; ++i) {
-            wxMemoryOutputStream out;
-            TextClip(RandomText(random, 80)).SaveToStream(out, true);
-            wxMemoryBuffer blob;
-            blob.AppendData(out.GetOutputStreamBuffer()->GetBufferStart(), out.GetLength());
-            blobs.push_back(blob);
-        }
-        wxSQLite3Statement insert = provider.GetDatabase()->PrepareStatement(
-            "INSERT INTO log (created, title, type, description, data, datasize, appname, apptitle, url) VALUES "
-            "(datetime('now', 'localtime'), ?, 1, ?, ?, ?, 'editor', 'notes.txt - Editor', '');");
-        provider.BeginTransaction();
-        for (int i = 0; i < ExistingClips; ++i) {
-            const wxString text = RandomText(random, 80);
-            const wxMemoryBuffer& blob = blobs[i % blobs.size()];
-            insert.Bind(1, text.Left(70));
-            insert.Bind(2, text);
-            insert.Bind(3, blob);
-            insert.Bind(4, static_cast<int>(blob.GetDataLen()));
-            insert.ExecuteUpdate();
-            insert.Reset();
-        }
-        provider.CommitTransaction();
+        // The existing history is the setting, not what is measured: written in bulk.
+        qm::bench::FillHistoryInBulk(provider, ExistingClips, random);
         list = std::make_unique<DuplicateCheckList>(5, &provider);
         for (int i = 0; i < 1000; ++i)
-            clips.push_back(TextClip(RandomText(random, 80)));
+            clips.push_back(TextClip(qm::bench::RandomText(random, 80)));
     }
     ~LargeHistory() {
         list.reset();
         provider.CloseDatabase();
-        std::filesystem::remove_all(folder);
     }
 
     // Stores the next of 1000 distinct clips (never a duplicate of the last five).
     bool StoreNext() { return provider.AddNewLogEntry(clips[next++ % clips.size()], list.get(), true) > 0; }
 
+private:
+    qm::bench::TempFolder folder; // made before the provider opens its file in it, removed after it closes
+
+public:
     MyDataProvider provider;
 
 private:
-    std::filesystem::path folder;
     std::mt19937 random{42};
     std::unique_ptr<DuplicateCheckList> list;
     std::vector<MCContentData> clips;

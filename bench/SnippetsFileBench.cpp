@@ -1,5 +1,6 @@
 // The snippets file as the provider reads and writes it whole: loading a database of 10,000 text snippets in
 // 100 folders into memory, and writing it back (a new file renamed over the old one), plain and encrypted.
+#include "common/BenchSupport.h"
 #include "core/EventSources.h"
 #include "core/SNDataBase.h"
 #include "core/SNDataProvider.h"
@@ -8,7 +9,6 @@
 #include <wx/init.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -36,24 +36,11 @@ public:
 
 QuietSources quiet;
 
-wxString RandomText(std::mt19937& random, size_t length) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz      ";
-    std::uniform_int_distribution<size_t> pick(0, sizeof(letters) - 2);
-    wxString text;
-    for (size_t i = 0; i < length; ++i)
-        text += letters[pick(random)];
-    return text;
-}
-
 // One file per key, made once for the run.
 class SnippetsFile {
 public:
     explicit SnippetsFile(const wxString& key) : key(key) {
-        std::string name = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
-        if (!mkdtemp(name.data()))
-            std::abort();
-        folder = name;
-        path = wxString::FromUTF8((folder / "bench.sdb").string());
+        path = wxString::FromUTF8((folder.Path() / "bench.sdb").string());
         SNDataProvider provider(nullptr, false, &quiet);
         if (!provider.Open(path, key))
             std::abort();
@@ -63,14 +50,14 @@ public:
             auto folderItem = CreateSnippetItem(SNT_FOLDER);
             folderItem->pid = 0;
             folderItem->pos = f;
-            folderItem->name = RandomText(random, 12);
+            folderItem->name = qm::bench::RandomText(random, 12);
             provider.SaveSnippetData(folderItem);
             for (int s = 1; s <= SnippetsPerFolder; ++s) {
                 auto item = CreateSnippetItem(SNT_TEXT);
                 item->pid = folderItem->id;
                 item->pos = s;
-                item->name = RandomText(random, 20);
-                item->data = RandomText(random, 200);
+                item->name = qm::bench::RandomText(random, 20);
+                item->data = qm::bench::RandomText(random, 200);
                 provider.SaveSnippetData(item);
             }
         }
@@ -78,10 +65,8 @@ public:
         if (!provider.SaveDatabase())
             std::abort();
     }
-    ~SnippetsFile() { std::filesystem::remove_all(folder); }
-
     wxString key;
-    std::filesystem::path folder;
+    qm::bench::TempFolder folder;
     wxString path;
 };
 
