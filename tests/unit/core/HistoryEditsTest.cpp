@@ -1,10 +1,9 @@
+#include "common/FileSizeLimit.h"
 #include "unit/core/HistoryFixture.h"
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -299,15 +298,11 @@ TEST_F(HistoryEdits, FailedSaveLeavesTheEarlierFile) {
     LogCapture log;
 
     // The disk fills up half-way through the copy.
-    struct rlimit previous {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct rlimit small = previous;
-    small.rlim_cur = 64 * 1024;
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = provider.SaveDBToFile(wxString::FromUTF8(target.string()));
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = false;
+    {
+        FileSizeLimit limit(64 * 1024);
+        saved = provider.SaveDBToFile(wxString::FromUTF8(target.string()));
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(log.Contains("Can't save database to file: " + target.string() + ".\nError ("));

@@ -1,12 +1,11 @@
 // The snippets provider's file side: loading, creating, upgrading, saving, encryption, backup and rekey.
 #include "SnippetsFixture.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/LogCapture.h"
 #include "core/CipherDatabase.h"
 #include "core/SNDataBase.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -47,22 +46,6 @@ std::string FileRows(const fs::path& file, const wxString& key = wxString()) {
         return "<wrong key>";
     return Rows(db);
 }
-
-// Makes writes of more than `bytes` to any one file fail for this process while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // toolkit's where the test is about what Linux reports for real file changes.
 #include "SnippetsFixture.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/LogCapture.h"
 #include "core/SNDataBase.h"
 
@@ -13,8 +14,6 @@
 #include <wx/sstream.h>
 #include <wx/stopwatch.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using namespace qm::test;
@@ -59,21 +58,6 @@ public:
 private:
     std::unique_ptr<wxEventLoopBase> m_loop;
     wxEventLoopActivator m_active;
-};
-
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
 };
 
 } // namespace
