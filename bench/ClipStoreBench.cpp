@@ -1,6 +1,6 @@
 // Throughput of the stored clip format: compressing a clip into its blob and reading it back.
-#include "core/MCContentDataBase.h"
-#include "core/StandardClipboardFormats.h"
+#include "core/clip/MCContentDataBase.h"
+#include "core/clip/StandardClipboardFormats.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>

@@ -2,9 +2,9 @@
 // history of 1,000,000 clips. One search finds its matches spread through the table; the other matches nothing
 // and so reads every row.
 #include "common/BenchSupport.h"
-#include "core/ClipSinks.h"
-#include "core/FilterHelper.h"
-#include "core/MyDataProvider.h"
+#include "core/history/ClipSinks.h"
+#include "core/history/FilterHelper.h"
+#include "core/history/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>

@@ -2,9 +2,9 @@
 // check on (five remembered clips). As in the program each insert is its own transaction, so the disk's sync
 // rate bounds it; the second case stores inside one transaction to show the cost without the sync.
 #include "common/BenchSupport.h"
-#include "core/DuplicateCheckList.h"
-#include "core/MCContentData.h"
-#include "core/MyDataProvider.h"
+#include "core/history/DuplicateCheckList.h"
+#include "core/clip/MCContentData.h"
+#include "core/history/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>

@@ -1,6 +1,6 @@
 // LIKE '%abc%' over 1,000,000 generated clip titles: our Unicode `like` against SQLite's built-in one.
 // Prints the median times and their ratio.
-#include "core/UnicodeSqlFunctions.h"
+#include "core/db/UnicodeSqlFunctions.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
 // Reading and writing RTF, and expanding the macros of a rich-text snippet in place.
-#include "core/TextBuffer.h"
+#include "core/rtf/TextBuffer.h"
 #include "core/macros/SnippetMacros.h"
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfTextBuffer.h"

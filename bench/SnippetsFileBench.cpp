@@ -2,8 +2,8 @@
 // 100 folders into memory, and writing it back (a new file renamed over the old one), plain and encrypted.
 #include "common/BenchSupport.h"
 #include "core/EventSources.h"
-#include "core/SNDataBase.h"
-#include "core/SNDataProvider.h"
+#include "core/snippets/SNDataBase.h"
+#include "core/snippets/SNDataProvider.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>

@@ -71,31 +71,54 @@ if(NOT EXISTS ${QM_SQLITE3MC_DIR}/sqlite3.c)
 endif()
 set(QM_FLUENT_ICONS_DIR ${CMAKE_SOURCE_DIR}/node_modules/@fluentui/svg-icons/icons)
 
-# An object library: its objects go into every executable, so the sqlite3_* symbols live in the executable
-# and are exported from it; Debian's libwxsqlite3 then binds to them instead of the system SQLite.
-add_library(sqlite3mc OBJECT ${QM_SQLITE3MC_DIR}/sqlite3.c)
-target_include_directories(sqlite3mc SYSTEM PUBLIC ${QM_SQLITE3MC_DIR})
-target_compile_definitions(sqlite3mc PRIVATE
-    SQLITE_THREADSAFE=1
-    SQLITE_DQS=0
-    SQLITE_DEFAULT_FOREIGN_KEYS=0
-    SQLITE_ENABLE_COLUMN_METADATA=1
-    SQLITE_ENABLE_FTS5=1
-    SQLITE_ENABLE_JSON1=1
-    SQLITE_ENABLE_RTREE=0
-    SQLITE_SECURE_DELETE=1
-    SQLITE_TEMP_STORE=2
-    SQLITE_USE_URI=1
-    SQLITE_OMIT_LOAD_EXTENSION=1
-    HAVE_CIPHER_CHACHA20=1)
-# Always optimised: the engine's speed matters to every test, and its code is not ours to debug.
-target_compile_options(sqlite3mc PRIVATE -O2 -w -fPIC)
-set_target_properties(sqlite3mc PROPERTIES C_VISIBILITY_PRESET default)
+# The engine is compiled once per lock-file version (and compiler and flags) into a cache folder that every
+# build folder shares: it is most of a clean build's time. Its object goes into every executable, so the
+# sqlite3_* symbols live in the executable and are exported from it; Debian's libwxsqlite3 then binds to them
+# instead of the system SQLite.
+set(QM_SQLITE3MC_FLAGS
+    -DSQLITE_THREADSAFE=1
+    -DSQLITE_DQS=0
+    -DSQLITE_DEFAULT_FOREIGN_KEYS=0
+    -DSQLITE_ENABLE_COLUMN_METADATA=1
+    -DSQLITE_ENABLE_FTS5=1
+    -DSQLITE_ENABLE_JSON1=1
+    -DSQLITE_ENABLE_RTREE=0
+    -DSQLITE_SECURE_DELETE=1
+    -DSQLITE_TEMP_STORE=2
+    -DSQLITE_USE_URI=1
+    -DSQLITE_OMIT_LOAD_EXTENSION=1
+    -DHAVE_CIPHER_CHACHA20=1
+    # Always optimised: the engine's speed matters to every test, and its code is not ours to debug.
+    -O2 -g -w -fPIC)
+if(DEFINED ENV{QM_CACHE_DIR})
+    set(QM_CACHE_DIR $ENV{QM_CACHE_DIR})
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(QM_CACHE_DIR $ENV{XDG_CACHE_HOME}/quillmere)
+else()
+    set(QM_CACHE_DIR $ENV{HOME}/.cache/quillmere)
+endif()
+file(READ ${CMAKE_SOURCE_DIR}/package-lock.json qm_lock)
+string(SHA256 qm_sqlite3mc_key "${qm_lock}|${CMAKE_C_COMPILER}|${CMAKE_C_COMPILER_VERSION}|${QM_SQLITE3MC_FLAGS}")
+string(SUBSTRING ${qm_sqlite3mc_key} 0 16 qm_sqlite3mc_key)
+set(QM_SQLITE3MC_CACHED ${QM_CACHE_DIR}/sqlite3mc-${qm_sqlite3mc_key}.o)
+set(QM_SQLITE3MC_OBJECT ${CMAKE_BINARY_DIR}/sqlite3mc.o)
+add_custom_command(OUTPUT ${QM_SQLITE3MC_OBJECT}
+    COMMAND ${CMAKE_COMMAND} -DCC=${CMAKE_C_COMPILER} -DSOURCE=${QM_SQLITE3MC_DIR}/sqlite3.c
+        -DCACHED=${QM_SQLITE3MC_CACHED} -DOUTPUT=${QM_SQLITE3MC_OBJECT} "-DFLAGS=${QM_SQLITE3MC_FLAGS}"
+        -P ${CMAKE_SOURCE_DIR}/cmake/CompileCached.cmake
+    DEPENDS ${QM_SQLITE3MC_DIR}/sqlite3.c ${CMAKE_SOURCE_DIR}/package-lock.json
+        ${CMAKE_SOURCE_DIR}/cmake/CompileCached.cmake
+    COMMENT "SQLite3 Multiple Ciphers (compiled once into ${QM_CACHE_DIR})"
+    VERBATIM)
+add_custom_target(sqlite3mc DEPENDS ${QM_SQLITE3MC_OBJECT})
 find_package(Threads REQUIRED)
 
 # Links the engine into an executable and exports its symbols (never hide sqlite3_*: wxSQLite3 must see them).
 function(qm_link_sqlite3mc target)
-    target_sources(${target} PRIVATE $<TARGET_OBJECTS:sqlite3mc>)
+    target_sources(${target} PRIVATE ${QM_SQLITE3MC_OBJECT})
+    set_source_files_properties(${QM_SQLITE3MC_OBJECT} TARGET_DIRECTORY ${target} PROPERTIES
+        EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    add_dependencies(${target} sqlite3mc)
     target_include_directories(${target} SYSTEM PRIVATE ${QM_SQLITE3MC_DIR})
     target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=sqlite3*")
     target_link_libraries(${target} PRIVATE Threads::Threads ${CMAKE_DL_LIBS} m)

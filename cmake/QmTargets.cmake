@@ -40,11 +40,15 @@ function(qm_add_library target)
     endif()
 endfunction()
 
-# One test executable per folder: every .cpp in it, our test main, ctest entries per test case.
+# One test executable per group of folders: every .cpp below them, our test main, ctest entries per test case.
 # LABEL is unit (no display), gui (Xvfb) or e2e (Xvfb and real X11 programs).
 function(qm_add_test_executable target)
-    cmake_parse_arguments(ARG "" "LABEL;DIR" "LIBS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS" ${ARGN})
+    set(sources "")
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND sources ${found})
+    endforeach()
     if(NOT sources)
         return()
     endif()

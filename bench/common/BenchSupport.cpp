@@ -1,7 +1,7 @@
 #include "common/BenchSupport.h"
 
-#include "core/MCContentData.h"
-#include "core/MyDataProvider.h"
+#include "core/clip/MCContentData.h"
+#include "core/history/MyDataProvider.h"
 
 #include <wx/mstream.h>
 

@@ -4,8 +4,9 @@
 #include "app/CrashReport.h"
 #include "app/CrashReportPreview.h"
 #include "app/Relaunch.h"
+#include "ui/shell/MainFrame.h"
 #include "core/LiveOptions.h"
-#include "core/UnicodeSqlFunctions.h"
+#include "core/db/UnicodeSqlFunctions.h"
 #include "utility/Utilities.h"
 
 #include <wx/cmdline.h>
@@ -305,19 +306,4 @@ void MyApp::OfferPendingCrashReport() {
     wxLaunchDefaultBrowser(wxFileSystem::FileNameToURL(wxFileName::DirName(folder)), wxBROWSER_NEW_WINDOW);
     wxMessageBox(_("Please, send us this archive file with crash report. Thanks in advance."), GetAppDisplayName(),
                  wxOK | wxCENTRE);
-}
-
-void StartMainFrame() {
-    if (auto* config = wxConfigBase::Get(false))
-        qm::GetLiveOptions().Load(*config);
-    // Stands in for the main window until it exists: same id, title, size and style.
-    auto* frame = new wxFrame(nullptr, 10000, "Quillmere", wxDefaultPosition, wxSize(450, 730),
-                              (wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX) | wxWANTS_CHARS);
-    pMainFrame = frame;
-    frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == frame && pMainFrame == frame)
-            pMainFrame = nullptr;
-        event.Skip();
-    });
-    frame->Show();
 }

@@ -66,5 +66,3 @@ private:
 
 wxDECLARE_APP(MyApp);
 
-// Creates the main window and makes it the main-frame global.
-void StartMainFrame();

@@ -1,7 +1,7 @@
 #include "utility/ClipBitmap.h"
 
-#include "core/DibImage.h"
-#include "core/MCContentDataBase.h"
+#include "core/clip/DibImage.h"
+#include "core/clip/MCContentDataBase.h"
 
 #include <cstdlib>
 #include <cstring>

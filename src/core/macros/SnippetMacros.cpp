@@ -1,10 +1,10 @@
 #include "core/macros/SnippetMacros.h"
 
 #include "core/LiveOptions.h"
-#include "core/MCContentDataBase.h"
-#include "core/MyClipboardBase.h"
-#include "core/MyDataProvider.h"
-#include "core/Utf16Text.h"
+#include "core/clip/MCContentDataBase.h"
+#include "core/clip/MyClipboardBase.h"
+#include "core/history/MyDataProvider.h"
+#include "core/clip/Utf16Text.h"
 #include "core/macros/ExTimeFormat.h"
 
 #include <wx/utils.h>

@@ -3,7 +3,7 @@
 // Time. The expander edits a TextBuffer in place, so a rich-text snippet keeps its formatting.
 #pragma once
 
-#include "core/TextBuffer.h"
+#include "core/rtf/TextBuffer.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>

@@ -3,7 +3,7 @@
 // everything the text does not show (pictures, fields, tables, styles) stays as it was.
 #pragma once
 
-#include "core/TextBuffer.h"
+#include "core/rtf/TextBuffer.h"
 #include "core/rtf/RtfDocument.h"
 #include "core/rtf/RtfReader.h"
 

@@ -3,12 +3,12 @@
 
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
-#include "core/ClipboardCapture.h"
-#include "core/MCContentData.h"
-#include "core/MyClipboardBase.h"
-#include "core/MyClipboardBaseFormatFilter.h"
-#include "core/StandardClipboardFormats.h"
-#include "core/Utf16Text.h"
+#include "core/clip/ClipboardCapture.h"
+#include "core/clip/MCContentData.h"
+#include "core/clip/MyClipboardBase.h"
+#include "core/clip/MyClipboardBaseFormatFilter.h"
+#include "core/clip/StandardClipboardFormats.h"
+#include "core/clip/Utf16Text.h"
 #include "platform/x11/X11Platform.h"
 
 #include <wx/app.h>

@@ -1,6 +1,6 @@
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
-#include "core/Keystrokes.h"
+#include "core/input/Keystrokes.h"
 #include "core/LiveOptions.h"
 #include "platform/x11/X11Platform.h"
 

@@ -1,0 +1,15 @@
+# Compiles SOURCE into the shared cache object CACHED unless it is there, then copies it to OUTPUT.
+# Written to a private temporary name first, so two builds at once never see half an object.
+if(NOT EXISTS ${CACHED})
+    get_filename_component(dir ${CACHED} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    string(RANDOM LENGTH 8 suffix)
+    set(tmp ${CACHED}.${suffix}.tmp)
+    execute_process(COMMAND ${CC} ${FLAGS} -c ${SOURCE} -o ${tmp} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        file(REMOVE ${tmp})
+        message(FATAL_ERROR "Compiling ${SOURCE} failed")
+    endif()
+    file(RENAME ${tmp} ${CACHED})
+endif()
+file(COPY_FILE ${CACHED} ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -1,8 +1,0 @@
-#include "core/MCFormatData.h"
-
-#include "core/StandardClipboardFormats.h"
-
-void MCFormatData::SetFormat(std::uint32_t formatId) {
-    id = formatId;
-    name = GetFormatNameById(formatId);
-}

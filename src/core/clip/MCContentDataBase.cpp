@@ -1,0 +1,237 @@
+#include "core/clip/MCContentDataBase.h"
+
+#include "core/clip/ByteReader.h"
+#include "core/clip/MyClipboardBase.h"
+#include "core/clip/StandardClipboardFormats.h"
+#include "core/clip/Utf16Text.h"
+
+#include <wx/zstream.h>
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+// A growable byte block for inflated data that reports allocation failure instead of aborting.
+class InflateBuffer {
+public:
+    ~InflateBuffer() { std::free(m_data); }
+    bool Reserve(std::size_t capacity) {
+        if (capacity <= m_capacity)
+            return true;
+        void* grown = std::realloc(m_data, capacity);
+        if (!grown)
+            return false;
+        m_data = static_cast<std::uint8_t*>(grown);
+        m_capacity = capacity;
+        return true;
+    }
+    std::uint8_t* Data() const { return m_data; }
+    std::size_t Capacity() const { return m_capacity; }
+    std::size_t size = 0;
+
+private:
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_capacity = 0;
+};
+
+// Inflates a gzip stream (and only gzip) into `out`. Returns true when the stream ended properly; on a truncated or
+// corrupt stream `out` still holds what could be inflated before the fault.
+bool Gunzip(const std::uint8_t* in, std::size_t inSize, InflateBuffer& out) {
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    bool ended = false;
+    std::size_t consumed = 0;
+    for (;;) {
+        if (out.size == out.Capacity()) {
+            std::size_t grow = std::max<std::size_t>(out.Capacity(), std::max<std::size_t>(inSize * 4, 64 * 1024));
+            if (grow > std::numeric_limits<std::size_t>::max() - out.Capacity() || !out.Reserve(out.Capacity() + grow))
+                break;
+        }
+        // zlib counts in 32-bit chunks.
+        std::size_t inChunk = std::min<std::size_t>(inSize - consumed, std::numeric_limits<uInt>::max());
+        std::size_t outChunk = std::min<std::size_t>(out.Capacity() - out.size, std::numeric_limits<uInt>::max());
+        zs.next_in = const_cast<Bytef*>(in + consumed);
+        zs.avail_in = static_cast<uInt>(inChunk);
+        zs.next_out = out.Data() + out.size;
+        zs.avail_out = static_cast<uInt>(outChunk);
+        int rc = inflate(&zs, Z_NO_FLUSH);
+        consumed += inChunk - zs.avail_in;
+        out.size += outChunk - zs.avail_out;
+        if (rc == Z_STREAM_END) {
+            ended = true;
+            break;
+        }
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            break; // corrupt data or header other than gzip
+        if (rc == Z_BUF_ERROR && zs.avail_out != 0)
+            break; // input exhausted before the end: truncated
+    }
+    inflateEnd(&zs);
+    return ended;
+}
+
+void PutU16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+bool WriteAll(wxOutputStream& out, const void* bytes, std::size_t size) {
+    if (size == 0)
+        return true;
+    out.Write(bytes, size);
+    return out.LastWrite() == size && out.IsOk();
+}
+
+// Writes the uncompressed record.
+bool WriteRecord(wxOutputStream& out, const std::vector<std::shared_ptr<MCFormatData>>& formats) {
+    std::uint8_t head[4];
+    PutU16(head, 1);
+    PutU16(head + 2, static_cast<std::uint16_t>(formats.size()));
+    if (!WriteAll(out, head, sizeof head))
+        return false;
+    for (const auto& format : formats) {
+        const wxScopedCharBuffer name = format->name.utf8_str();
+        std::uint8_t fields[12];
+        PutU32(fields, format->id);
+        PutU32(fields + 4, static_cast<std::uint32_t>(format->Size()));
+        PutU32(fields + 8, static_cast<std::uint32_t>(name.length()));
+        if (!WriteAll(out, fields, sizeof fields) || !WriteAll(out, name.data(), name.length()) ||
+            !WriteAll(out, format->Bytes(), format->Size()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MCContentDataBase::MCContentDataBase(const wxMemoryBuffer& blob, bool compressed) {
+    LoadFromBuffer(blob, compressed);
+}
+
+std::shared_ptr<MCFormatData> MCContentDataBase::GetFormat(std::uint32_t id) const {
+    for (const auto& format : formats) {
+        if (format && format->id == id)
+            return format;
+    }
+    return {};
+}
+
+void MCContentDataBase::AddFormat(const char* text, std::uint32_t id) {
+    auto format = std::make_shared<MCFormatData>();
+    if (text)
+        format->data.AppendData(text, std::strlen(text));
+    format->SetFormat(id);
+    formats.push_back(std::move(format));
+}
+
+void MCContentDataBase::AddTextFormat(const wxString& text, std::uint32_t id) {
+    auto format = std::make_shared<MCFormatData>();
+    format->data = qm::EncodeUtf16Le(text, true);
+    format->SetFormat(id);
+    formats.push_back(std::move(format));
+}
+
+void MCContentDataBase::AddFormat(std::shared_ptr<MCFormatData> format) {
+    if (format)
+        formats.push_back(std::move(format));
+}
+
+bool MCContentDataBase::SaveToStream(wxOutputStream& out, bool compress) const {
+    if (formats.size() > MaxStoredFormats)
+        return false;
+    for (const auto& format : formats) {
+        if (!format || format->Size() > std::numeric_limits<std::uint32_t>::max())
+            return false;
+    }
+    if (!compress)
+        return WriteRecord(out, formats);
+
+    wxZlibOutputStream gzip(out, -1, wxZLIB_GZIP);
+    bool ok = WriteRecord(gzip, formats);
+    // Close finishes the deflate stream and writes the gzip trailer.
+    ok = gzip.Close() && ok;
+    return ok && out.IsOk();
+}
+
+bool MCContentDataBase::LoadFromBuffer(const wxMemoryBuffer& blob, bool compressed) {
+    return LoadFromBuffer(blob.GetData(), blob.GetDataLen(), compressed);
+}
+
+bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool compressed) {
+    InflateBuffer inflated;
+    bool complete = true;
+    const void* record = bytes;
+    std::size_t recordSize = bytes ? size : 0;
+    if (compressed) {
+        complete = Gunzip(static_cast<const std::uint8_t*>(bytes), recordSize, inflated);
+        record = inflated.Data();
+        recordSize = inflated.size;
+    }
+
+    // The declared count and lengths come from outside: nothing is sized from them before the bytes are there.
+    std::vector<std::shared_ptr<MCFormatData>> loaded;
+    qm::ByteReader reader(record, recordSize);
+    std::uint16_t version = 0;
+    std::uint16_t count = 0;
+    if (!reader.ReadU16(version) || !reader.ReadU16(count)) {
+        formats.clear();
+        return false;
+    }
+    for (std::uint16_t i = 0; i < count; ++i) {
+        std::uint32_t storedId = 0;
+        std::uint32_t dataLength = 0;
+        std::uint32_t nameLength = 0;
+        const std::uint8_t* name = nullptr;
+        const std::uint8_t* data = nullptr;
+        if (!reader.ReadU32(storedId) || !reader.ReadU32(dataLength) || !reader.ReadU32(nameLength) ||
+            !reader.Take(nameLength, name) || !reader.Take(dataLength, data)) {
+            complete = false;
+            break;
+        }
+        try {
+            auto format = std::make_shared<MCFormatData>();
+            const char* nameBytes = reinterpret_cast<const char*>(name);
+            format->name = wxString::FromUTF8(nameBytes, nameLength);
+            if (format->name.empty() && nameLength > 0)
+                format->name = wxString::From8BitData(nameBytes, nameLength); // not UTF-8: keep a usable name
+            // The stored id belonged to the writer's session; the name says which format it is here.
+            format->id = GetFormatIdByName(format->name);
+            if (dataLength > 0) {
+                wxMemoryBuffer buffer(dataLength);
+                if (!buffer.GetData()) {
+                    complete = false;
+                    break;
+                }
+                std::memcpy(buffer.GetData(), data, dataLength);
+                buffer.SetDataLen(dataLength);
+                format->data = buffer;
+            }
+            loaded.push_back(std::move(format));
+        } catch (const std::bad_alloc&) {
+            complete = false;
+            break;
+        }
+    }
+    formats = std::move(loaded);
+    return complete;
+}
+
+bool MCContentDataBase::PutToClipboard(MyClipboardBase& clipboard, bool addMarkers) {
+    bool set = clipboard.SetClipboardContent(this);
+    if (addMarkers) {
+        clipboard.SetClipboardData(GetFormatIdByName("Clipboard Viewer Ignore"), nullptr, 0);
+        clipboard.SetClipboardData(GetFormatIdByName("ExcludeClipboardContentFromMonitorProcessing"), nullptr, 0);
+    }
+    return set;
+}

@@ -1,0 +1,240 @@
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+#include "core/clip/MCContentData.h"
+#include "core/clip/StandardClipboardFormats.h"
+
+#include <gtest/gtest.h>
+#include <wx/mstream.h>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Save(const MCContentDataBase& clip, bool compress) {
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(clip.SaveToStream(out, compress));
+    Bytes bytes(out.GetLength());
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::shared_ptr<MCFormatData> Format(const wxString& name, const Bytes& data) {
+    auto format = std::make_shared<MCFormatData>();
+    format->name = name;
+    format->id = GetFormatIdByName(name);
+    format->data.AppendData(data.data(), data.size());
+    return format;
+}
+
+Bytes Gzip(const Bytes& raw) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&zs, raw.size()) + 32);
+    zs.next_in = const_cast<Bytef*>(raw.data());
+    zs.avail_in = static_cast<uInt>(raw.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+void PutU32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A record as a writer would lay it out, with whatever count and lengths a test declares.
+struct RecordBuilder {
+    Bytes bytes{1, 0, 0, 0};
+    RecordBuilder& Count(std::uint16_t count) {
+        bytes[2] = static_cast<std::uint8_t>(count);
+        bytes[3] = static_cast<std::uint8_t>(count >> 8);
+        return *this;
+    }
+    RecordBuilder& Add(std::uint32_t id, const std::string& name, const std::string& data,
+                       std::optional<std::uint32_t> declaredLength = {}) {
+        PutU32(bytes, id);
+        PutU32(bytes, declaredLength.value_or(static_cast<std::uint32_t>(data.size())));
+        PutU32(bytes, static_cast<std::uint32_t>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return *this;
+    }
+};
+
+} // namespace
+
+TEST(StoredClipFormat, HiExampleDecompressesToTheDocumentedRecordAndIsStandardGzip) {
+    auto clip = MakeTextContent("Hi");
+    const Bytes expected = {0x01, 0x00, 0x01, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
+                            0x0E, 0x00, 0x00, 0x00, 'C',  'F',  '_',  'U',  'N',  'I',  'C',  'O',
+                            'D',  'E',  'T',  'E',  'X',  'T',  0x48, 0x00, 0x69, 0x00, 0x00, 0x00};
+    ASSERT_EQ(expected.size(), 36u);
+    EXPECT_EQ(Save(*clip, false), expected);
+
+    const Bytes blob = Save(*clip, true);
+    ASSERT_GE(blob.size(), 18u);
+    EXPECT_EQ(blob[0], 0x1F);
+    EXPECT_EQ(blob[1], 0x8B);
+    EXPECT_EQ(blob[3], 0);                               // no file name, no comment, no extra field
+    EXPECT_EQ(blob[4] | blob[5] | blob[6] | blob[7], 0); // no time stamp
+
+    // The gzip program itself reads it back.
+    auto file = qm::test::MakeTempDir("gz") / "clip.gz";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(blob.data()), blob.size());
+    auto gunzipped = qm::test::RunCommand({"gzip", "-dc", file.string()});
+    ASSERT_TRUE(gunzipped.has_value());
+    EXPECT_EQ(Bytes(gunzipped->begin(), gunzipped->end()), expected);
+}
+
+TEST(StoredClipFormat, RoundTripKeepsEveryByteNameAndOrder) {
+    MCContentDataBase clip;
+    clip.AddFormat(Format("CF_UNICODETEXT", {'a', 0, 0, 0}));
+    clip.AddFormat(Format("Empty One", {}));
+    clip.AddFormat(Format(wxString::FromUTF8("Odd\xC3\xA9"), {1, 2, 3})); // odd length, non-ASCII name
+    clip.AddFormat(Format("With NULs", {0, 0, 'x', 0, 0xFF, 0, 0}));
+    clip.AddFormat(Format(wxString::FromAscii(UnknownFormatName), {9}));
+    for (bool compress : {true, false}) {
+        SCOPED_TRACE(compress);
+        MCContentDataBase back;
+        const Bytes blob = Save(clip, compress);
+        ASSERT_TRUE(back.LoadFromBuffer(blob.data(), blob.size(), compress));
+        ASSERT_EQ(back.formats.size(), clip.formats.size());
+        for (std::size_t i = 0; i < clip.formats.size(); ++i) {
+            EXPECT_EQ(back.formats[i]->name, clip.formats[i]->name);
+            EXPECT_EQ(back.formats[i]->id, GetFormatIdByName(clip.formats[i]->name));
+            ASSERT_EQ(back.formats[i]->Size(), clip.formats[i]->Size());
+            if (back.formats[i]->Size()) {
+                EXPECT_EQ(0, std::memcmp(back.formats[i]->Bytes(), clip.formats[i]->Bytes(), back.formats[i]->Size()));
+            }
+        }
+    }
+    EXPECT_GE(GetFormatIdByName(UnknownFormatName), FirstRegisteredFormatId);
+}
+
+TEST(StoredClipFormat, EmptyClipIsVersionAndZeroCount) {
+    MCContentDataBase empty;
+    EXPECT_EQ(Save(empty, false), (Bytes{1, 0, 0, 0}));
+    MCContentData back;
+    back.AddFormat("leftover", CF_TEXT);
+    const Bytes blob = Save(empty, true);
+    EXPECT_TRUE(back.LoadFromBuffer(blob.data(), blob.size(), true));
+    EXPECT_TRUE(back.formats.empty());
+}
+
+TEST(StoredClipFormat, StoredIdIsIgnoredAndTheNameDecides) {
+    // Written by another session where "HTML Format" had id 49350 and text had a made-up id.
+    const Bytes record =
+        RecordBuilder().Count(2).Add(49350, "HTML Format", "<b>x</b>").Add(7, "CF_UNICODETEXT", "").bytes;
+    const Bytes blob = Gzip(record);
+    wxMemoryBuffer buffer;
+    buffer.AppendData(blob.data(), blob.size());
+    MCContentData loaded(buffer, true);
+    ASSERT_EQ(loaded.formats.size(), 2u);
+    EXPECT_EQ(loaded.formats[0]->id, GetFormatIdByName("HTML Format"));
+    EXPECT_EQ(loaded.formats[1]->id, CF_UNICODETEXT);
+    EXPECT_EQ(loaded.formats[1]->Size(), 0u);
+
+    // A name that is not UTF-8 keeps a name (taken as Latin-1) and gets an id for it.
+    const Bytes latin1 = RecordBuilder().Count(1).Add(0xC001, "caf\xE9", "x").bytes;
+    MCContentDataBase clip;
+    ASSERT_TRUE(clip.LoadFromBuffer(latin1.data(), latin1.size(), false));
+    EXPECT_EQ(clip.formats[0]->name, wxString::FromUTF8("caf\xC3\xA9"));
+    EXPECT_EQ(clip.formats[0]->id, GetFormatIdByName(wxString::FromUTF8("caf\xC3\xA9")));
+}
+
+TEST(StoredClipFormat, RefusesToWriteMoreThan65535Formats) {
+    MCContentDataBase clip;
+    auto shared = Format("CF_TEXT", {'x'});
+    clip.formats.assign(65536, shared);
+    wxMemoryOutputStream out;
+    EXPECT_FALSE(clip.SaveToStream(out, true));
+    EXPECT_EQ(out.GetLength(), 0);
+
+    clip.formats.resize(65535);
+    MCContentDataBase back;
+    const Bytes blob = Save(clip, true);
+    EXPECT_TRUE(back.LoadFromBuffer(blob.data(), blob.size(), true));
+    EXPECT_EQ(back.formats.size(), 65535u);
+}
+
+// Damaged and hostile blobs: the reader keeps what it read completely and never reads or allocates past the data
+// (the sanitizer build checks the latter).
+TEST(StoredClipFormat, DamagedRecordsKeepOnlyCompleteFormats) {
+    struct Case {
+        const char* what;
+        Bytes record;
+        std::size_t formats;
+    };
+    const std::vector<Case> cases = {
+        {"count 65535 with one format present", RecordBuilder().Count(65535).Add(1, "CF_TEXT", "abc").bytes, 1},
+        {"data length of 4 GB",
+         RecordBuilder().Count(2).Add(1, "CF_TEXT", "ok").Add(13, "CF_UNICODETEXT", "xy", 0xFFFFFFFF).bytes, 1},
+        {"data one byte short", RecordBuilder().Count(1).Add(1, "CF_TEXT", "abc", 4).bytes, 0},
+        {"header only", Bytes{1, 0}, 0},
+        {"nothing", Bytes{}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool compress : {false, true}) {
+            const Bytes blob = compress ? Gzip(c.record) : c.record;
+            MCContentDataBase clip;
+            EXPECT_FALSE(clip.LoadFromBuffer(blob.data(), blob.size(), compress));
+            EXPECT_EQ(clip.formats.size(), c.formats);
+        }
+    }
+    // A name length running past the data.
+    Bytes badName = RecordBuilder().Count(1).bytes;
+    PutU32(badName, 1);
+    PutU32(badName, 0);
+    PutU32(badName, 0x7FFFFFFF);
+    badName.push_back('C');
+    MCContentDataBase clip;
+    EXPECT_FALSE(clip.LoadFromBuffer(badName.data(), badName.size(), false));
+    EXPECT_TRUE(clip.formats.empty());
+}
+
+TEST(StoredClipFormat, TruncatedOrForeignCompressedDataNeverCrashes) {
+    MCContentDataBase clip;
+    clip.AddTextFormat(wxString('q', 5000), CF_UNICODETEXT);
+    clip.AddFormat(Format("Tail", Bytes(3000, 7)));
+    const Bytes blob = Save(clip, true);
+
+    // Cut anywhere: whatever complete formats inflated before the cut are kept, never more.
+    for (std::size_t cut = 0; cut < blob.size(); cut += 7) {
+        MCContentDataBase back;
+        EXPECT_FALSE(back.LoadFromBuffer(blob.data(), cut, true)) << cut;
+        EXPECT_LE(back.formats.size(), 2u);
+        for (const auto& f : back.formats)
+            EXPECT_TRUE(f->Size() == 10002 || f->Size() == 3000);
+    }
+
+    // Raw zlib (not gzip) is refused; random bytes too, with any flag.
+    std::mt19937 random(12345);
+    for (int round = 0; round < 200; ++round) {
+        Bytes noise(random() % 600);
+        for (auto& b : noise)
+            b = static_cast<std::uint8_t>(random());
+        if (round % 2 == 0 && noise.size() > 2) {
+            noise[0] = 0x1F; // look like gzip for a while
+            noise[1] = 0x8B;
+        }
+        MCContentDataBase back;
+        back.LoadFromBuffer(noise.data(), noise.size(), round % 3 != 0);
+    }
+    MCContentDataBase back;
+    Bytes zlibOnly(blob.size() * 2);
+    uLongf zlibSize = zlibOnly.size();
+    const Bytes raw = Save(clip, false);
+    compress2(zlibOnly.data(), &zlibSize, raw.data(), raw.size(), Z_DEFAULT_COMPRESSION);
+    EXPECT_FALSE(back.LoadFromBuffer(zlibOnly.data(), zlibSize, true));
+    EXPECT_TRUE(back.formats.empty());
+}

@@ -1,0 +1,106 @@
+#include "core/rtf/RtfTextBuffer.h"
+#include "core/rtf/TextBuffer.h"
+#include "core/rtf/RtfReader.h"
+#include "unit/core/rtf/RtfTestPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using qm::RtfAlignment;
+using qm::RtfTextBuffer;
+
+TEST(RtfTextBuffer, ReplacedTextTakesTheFormatOfTheFirstReplacedCharacter) {
+    RtfTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadRtfBytes(std::string(R"({\rtf1 ab{\b cd}{\i ef}gh})")));
+    ASSERT_EQ(buffer.GetText(), "abcdefgh");
+
+    buffer.Replace(3, 5, "XYZ"); // from the bold "d" into the italic "e"
+    EXPECT_EQ(buffer.GetText(), "abcXYZfgh");
+    const auto& runs = buffer.GetDocument().paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[1].text, "cXYZ");
+    EXPECT_TRUE(runs[1].format.bold);
+    EXPECT_EQ(runs[2].text, "f");
+    EXPECT_TRUE(runs[2].format.italic);
+
+    buffer.Replace(0, 1, "");  // deleting leaves the neighbours as they were
+    buffer.Replace(1, 1, "+"); // an insertion takes the format of the character before it
+    EXPECT_EQ(buffer.GetText(), "b+cXYZfgh");
+    EXPECT_FALSE(buffer.GetDocument().paragraphs[0].runs[0].format.bold);
+    EXPECT_EQ(buffer.GetDocument().paragraphs[0].runs[0].text, "b+");
+}
+
+TEST(RtfTextBuffer, LineBreaksInValuesMakeParagraphsAndDeletedMarksMergeThem) {
+    RtfTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadRtfBytes(std::string(R"({\rtf1\qc one {\b two}\par\pard\qr three})")));
+    buffer.Replace(4, 5, "A\r\nB\rC\nD"); // the bold "t"
+    EXPECT_EQ(buffer.GetText(), "one A\nB\nC\nDwo\nthree");
+    const auto& paragraphs = buffer.GetDocument().paragraphs;
+    ASSERT_EQ(paragraphs.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(paragraphs[i].alignment, RtfAlignment::Centre) << i;
+    }
+    EXPECT_TRUE(paragraphs[1].runs[0].format.bold);
+    EXPECT_EQ(paragraphs[3].runs[0].text, "Dwo");
+
+    buffer.Replace(2, 16, "|"); // from the "e" of "one" to the "h" of "three": the last paragraph's mark stays
+    EXPECT_EQ(buffer.GetText(), "on|ree");
+    ASSERT_EQ(paragraphs.size(), 1u);
+    EXPECT_EQ(paragraphs[0].alignment, RtfAlignment::Right);
+
+    buffer.Replace(-5, 100, "");
+    EXPECT_EQ(buffer.GetText(), "");
+    buffer.Replace(0, 0, "x\n");
+    EXPECT_EQ(buffer.GetText(), "x\n");
+}
+
+TEST(RtfTextBuffer, WhatTheTextDoesNotShowStaysAsItWas) {
+    const std::string picture = R"({\pict\pngblip\picw10\pich10 89504e470d0a1a0a})";
+    const std::string link = R"({\field{\*\fldinst HYPERLINK "https://example.com/"}{\fldrslt site}})";
+    const std::string styles = R"({\stylesheet{\s1\b Heading;}})";
+    RtfTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadRtfBytes(R"({\rtf1\ansi)" + styles + R"(\s1 Title\par )" + picture + " see " + link +
+                                    R"(\par\sl360\li720 old\b\'e4 x})"));
+    ASSERT_EQ(buffer.GetText(), wxString::FromUTF8("Title\n see site\noldä x"));
+    buffer.Replace(0, 5, "New");                     // before the picture
+    buffer.Replace(14, 17, wxString::FromUTF8("ü")); // "old" of the indented paragraph
+    buffer.Replace(15, 16, "");                      // the "ä" right after a control word: " x" keeps its space
+    EXPECT_EQ(buffer.GetText(), wxString::FromUTF8("New\n see site\nü x"));
+    const std::string rtf = buffer.SaveRtf();
+    for (const std::string& kept : {picture, link, styles, std::string("\\sl360\\li720 ")}) {
+        EXPECT_NE(rtf.find(kept), std::string::npos) << kept << "\n" << rtf;
+    }
+}
+
+TEST(RtfTextBuffer, NonRtfIsLoadedAsPlainText) {
+    RtfTextBuffer buffer;
+    EXPECT_FALSE(buffer.LoadRtf(wxString("just\ntext")));
+    EXPECT_EQ(buffer.GetText(), "just\ntext");
+    EXPECT_FALSE(buffer.LoadRtfBytes(std::string("\xe4\xf6")));
+    EXPECT_EQ(buffer.GetText(), wxString::FromUTF8("äö"));
+}
+
+// Random edits on a rich-text buffer give the same text as on a plain one, and the result survives writing.
+TEST(RtfTextBuffer, RandomEditsMatchAPlainTextBuffer) {
+    std::mt19937 rng(11);
+    const wxString pieces[] = {"a", "bc", "\n", "x\r\ny", "", wxString::FromUTF8("ü€😀"), "{}\\", "\t"};
+    for (int round = 0; round < 40; ++round) {
+        RtfTextBuffer rich;
+        ASSERT_TRUE(rich.LoadRtfBytes(std::string(R"({\rtf1 ab{\b cd\par e}{\i f\line g}\qc h\par\par i})")));
+        qm::PlainTextBuffer plain(rich.GetText());
+        for (int step = 0; step < 60; ++step) {
+            long length = static_cast<long>(plain.GetText().length());
+            long from = std::uniform_int_distribution<long>(-1, length + 1)(rng);
+            long to = std::uniform_int_distribution<long>(from - 1, length + 2)(rng);
+            wxString value = pieces[rng() % std::size(pieces)];
+            rich.Replace(from, to, value);
+            value.Replace("\r\n", "\n");
+            plain.Replace(from, to, value);
+            ASSERT_EQ(rich.GetText(), plain.GetText()) << round << "/" << step;
+        }
+        qm::RtfDocument back;
+        ASSERT_TRUE(qm::ReadRtfBytes(rich.SaveRtf(), back));
+        EXPECT_EQ(back, rich.GetDocument());
+    }
+}
