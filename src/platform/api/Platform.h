@@ -8,6 +8,7 @@
 #include "platform/api/KeyInjector.h"
 #include "platform/api/MouseEvents.h"
 #include "platform/api/Processes.h"
+#include "platform/api/UiToolkit.h"
 #include "platform/api/Windows.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     virtual Windows* GetWindows() = 0;
     virtual Processes* GetProcesses() = 0;
     virtual Autostart* GetAutostart() = 0;
+    // The GUI toolkit beneath wx; null where there is none to reach.
+    virtual UiToolkit* GetUiToolkit() { return nullptr; }
 };
 
 // Creates the backend this executable was linked with (defined by each backend).

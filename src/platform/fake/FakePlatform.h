@@ -5,6 +5,7 @@
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeInput.h"
+#include "platform/fake/FakeUiToolkit.h"
 
 namespace qm::platform {
 
@@ -19,6 +20,7 @@ public:
     Windows* GetWindows() override { return &windows; }
     Processes* GetProcesses() override { return &processes; }
     Autostart* GetAutostart() override { return &autostart; }
+    UiToolkit* GetUiToolkit() override { return &uiToolkit; }
 
     FakeClipboard clipboard;
     FakeClipboard primary;
@@ -28,6 +30,7 @@ public:
     FakeWindows windows;
     FakeProcesses processes;
     FakeAutostart autostart;
+    FakeUiToolkit uiToolkit;
 };
 
 // The process-wide platform as the fake (tests link only the fake backend).

@@ -4,6 +4,7 @@
 #include "platform/api/Platform.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11KeyInjector.h"
+#include "platform/x11/X11UiToolkit.h"
 #include "platform/x11/XdgAutostart.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ public:
     Windows* GetWindows() override { return m_windows.get(); }
     Processes* GetProcesses() override { return m_processes.get(); }
     Autostart* GetAutostart() override { return &m_autostart; }
+    UiToolkit* GetUiToolkit() override { return &m_uiToolkit; }
 
     // Null when no display could be opened.
     X11Display* GetDisplay() { return m_display && m_display->IsOpen() ? m_display.get() : nullptr; }
@@ -34,6 +36,7 @@ private:
     std::unique_ptr<Processes> m_processes;
     std::unique_ptr<X11KeyInjector> m_keyInjector;
     XdgAutostart m_autostart{"quillmere.desktop"};
+    X11UiToolkit m_uiToolkit;
     std::unique_ptr<class X11Clipboard> m_clipboard;
     std::unique_ptr<class X11Clipboard> m_primary;
 };
