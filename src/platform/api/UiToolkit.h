@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm::platform {
 
@@ -12,6 +13,14 @@ using NativeWidget = void*;
 
 // The desktop's colour preference as the XDG portal and GNOME report it.
 enum class ColorScheme { NoPreference, Dark, Light };
+
+// A rectangle in screen pixels as the toolkit counts them (logical pixels under desktop scaling).
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
 class UiToolkit {
 public:
@@ -31,6 +40,21 @@ public:
 
     // Padding inside each tool of a toolbar, in pixels per whole side pair (half on each side).
     virtual void SetToolbarPadding(NativeWidget toolbar, int horizontal, int vertical) = 0;
+
+    // Popups (tooltips, previews): never take the focus when shown, stand above other windows, let clicks and
+    // hovering through to what lies below.
+    virtual void SetNoActivate(NativeWidget window) = 0;
+    virtual void RaiseWindow(NativeWidget window) = 0;
+    virtual void SetEmptyInputShape(NativeWidget window) = 0;
+    // Switches off the toolkit's own tooltips of a widget and of every widget inside it.
+    virtual void DisableNativeToolTips(NativeWidget widget) = 0;
+    // The screen rectangles of a toolbar's items (tools, separators, controls) in toolbar order; empty when the
+    // widget is no toolbar or is not shown.
+    virtual std::vector<ScreenRect> GetToolbarItemRects(NativeWidget toolbar) = 0;
+
+    // The name screen readers announce for a widget (UTF-8); an empty name clears it.
+    virtual void SetAccessibleName(NativeWidget widget, const std::string& name) = 0;
+    virtual std::string GetAccessibleName(NativeWidget widget) = 0;
 };
 
 } // namespace qm::platform

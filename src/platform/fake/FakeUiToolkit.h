@@ -3,6 +3,7 @@
 
 #include "platform/api/UiToolkit.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,10 +19,26 @@ public:
     void SetThemeName(const std::string& name) override;
     void SetPreferDarkTheme(bool dark) override;
     void SetToolbarPadding(NativeWidget toolbar, int horizontal, int vertical) override;
+    void SetNoActivate(NativeWidget) override { calls.push_back("no-activate"); }
+    void RaiseWindow(NativeWidget) override { calls.push_back("raise"); }
+    void SetEmptyInputShape(NativeWidget) override { calls.push_back("empty-input-shape"); }
+    void DisableNativeToolTips(NativeWidget) override { calls.push_back("no-native-tooltips"); }
+    std::vector<ScreenRect> GetToolbarItemRects(NativeWidget) override { return toolbarItemRects; }
+    void SetAccessibleName(NativeWidget widget, const std::string& name) override {
+        if (name.empty())
+            accessibleNames.erase(widget);
+        else
+            accessibleNames[widget] = name;
+    }
+    std::string GetAccessibleName(NativeWidget widget) override {
+        auto it = accessibleNames.find(widget);
+        return it == accessibleNames.end() ? std::string() : it->second;
+    }
 
     // Answers.
     std::optional<ColorScheme> portalScheme;
     std::optional<ColorScheme> desktopScheme;
+    std::vector<ScreenRect> toolbarItemRects;
     std::string themeName = "Adwaita";
     std::set<std::string> installedThemes{"Adwaita", "HighContrast"};
 
@@ -29,6 +46,7 @@ public:
     // "toolbar-padding 12 16".
     std::vector<std::string> calls;
     std::optional<bool> preferDark;
+    std::map<NativeWidget, std::string> accessibleNames;
 };
 
 } // namespace qm::platform

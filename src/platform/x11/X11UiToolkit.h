@@ -14,6 +14,15 @@ public:
     void SetThemeName(const std::string& name) override;
     void SetPreferDarkTheme(bool dark) override;
     void SetToolbarPadding(NativeWidget toolbar, int horizontal, int vertical) override;
+    // Popups and toolbars (X11UiToolkitPopups.cpp).
+    void SetNoActivate(NativeWidget window) override;
+    void RaiseWindow(NativeWidget window) override;
+    void SetEmptyInputShape(NativeWidget window) override;
+    void DisableNativeToolTips(NativeWidget widget) override;
+    std::vector<ScreenRect> GetToolbarItemRects(NativeWidget toolbar) override;
+    // Through the widget's ATK object (X11Accessibility.cpp).
+    void SetAccessibleName(NativeWidget widget, const std::string& name) override;
+    std::string GetAccessibleName(NativeWidget widget) override;
 };
 
 } // namespace qm::platform::x11
