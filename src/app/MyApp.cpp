@@ -4,6 +4,7 @@
 #include "app/CrashReport.h"
 #include "app/CrashReportPreview.h"
 #include "app/Relaunch.h"
+#include "ui/kit/ThemePalette.h"
 #include "ui/shell/MainFrame.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
@@ -29,25 +30,6 @@
 wxBEGIN_EVENT_TABLE(MyApp, wxApp) EVT_QUERY_END_SESSION(MyApp::OnQueryEndSession) EVT_END_SESSION(MyApp::OnEndSession)
     wxEND_EVENT_TABLE()
 
-        namespace {
-
-    // The interface font scale as the theme defines it: 0.75 ... 1.50, anything else counts as 1.
-    double CurrentFontScale() {
-        double scale = 1.0;
-        if (auto* config = wxConfigBase::Get(false))
-            scale = config->ReadDouble("/Options/InterfaceFontScale", 1.0);
-        return (scale >= 0.75 && scale <= 1.5) ? scale : 1.0;
-    }
-
-    wxFont InterfaceFont() {
-        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-        if (!font.IsOk())
-            font = *wxNORMAL_FONT;
-        font.SetFractionalPointSize(font.GetFractionalPointSize() * CurrentFontScale());
-        return font;
-    }
-
-} // namespace
 
 MyApp::MyApp() = default;
 
@@ -159,7 +141,11 @@ void MyApp::InitFolders() {
     if (!isPortable && !wxFileName::DirExists(DataFolder))
         wxFileName::Mkdir(DataFolder, 0700, wxPATH_MKDIR_FULL);
     InitConfig();
-    // Localisation (CLocalizationHelper) and the theme palette are set up here once they exist.
+    // The theme must reach the toolkit before the first window is created; the palette then follows it.
+    wxConfigBase* config = wxConfigBase::Get(false);
+    ApplyThemeSetting(config ? config->ReadLong("/Options/Theme", 0) : 0);
+    ReloadThemePalette();
+    // Localisation (CLocalizationHelper) is set up here once it exists.
 }
 
 void MyApp::InitConfig() {
@@ -194,14 +180,14 @@ int MyApp::FilterEvent(wxEvent& event) {
             wheelZoom.Reset();
             return Event_Skip;
         }
-        const double scale = CurrentFontScale();
+        const double scale = GetInterfaceFontScale();
         const double newScale = wheelZoom.AddRotation(wheel.GetWheelRotation(), wheel.GetWheelDelta(), scale);
         if (newScale != scale) {
             wxConfigBase* config = wxConfigBase::Get(false);
             if (config)
                 config->Write("/Options/InterfaceFontScale", newScale);
             // The main window reapplies the interface font to itself and its controls.
-            pMainFrame->SetFont(InterfaceFont());
+            pMainFrame->SetFont(GetInterfaceFont());
             pMainFrame->Layout();
             if (config)
                 config->Flush();
@@ -211,7 +197,7 @@ int MyApp::FilterEvent(wxEvent& event) {
     if (type == wxEVT_CREATE) {
         auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
         if (window && window->IsTopLevel() && wxConfigBase::Get(false))
-            window->SetFont(InterfaceFont());
+            window->SetFont(GetInterfaceFont());
     }
     return Event_Skip;
 }

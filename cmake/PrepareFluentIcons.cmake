@@ -1,0 +1,23 @@
+# Run with cmake -P: copies the listed Fluent SVGs into DEST as FLUENT_<NAME>.svg with fill="#212121" on every
+# path, the colour the program replaces at run time (the package ships the paths without any fill).
+#   -DSOURCE=<icons folder> -DDEST=<output folder> -DICON_LIST=<file with the list>
+include(${ICON_LIST})
+file(MAKE_DIRECTORY ${DEST})
+foreach(icon IN LISTS QM_FLUENT_ICONS)
+    set(svg ${SOURCE}/${icon}.svg)
+    if(NOT EXISTS ${svg})
+        message(FATAL_ERROR "Missing Fluent icon ${svg}: run scripts/deps to install the npm packages")
+    endif()
+    file(READ ${svg} text)
+    if(text MATCHES "fill=")
+        message(FATAL_ERROR "Fluent icon ${svg} already has a fill: a monochrome Regular asset is expected")
+    endif()
+    string(REPLACE "<path " "<path fill=\"#212121\" " text "${text}")
+    if(NOT text MATCHES "fill=\"#212121\"")
+        message(FATAL_ERROR "Fluent icon ${svg} has no path to colour")
+    endif()
+    string(TOUPPER ${icon} upper)
+    file(WRITE ${DEST}/FLUENT_${upper}.svg.tmp "${text}")
+    file(COPY_FILE ${DEST}/FLUENT_${upper}.svg.tmp ${DEST}/FLUENT_${upper}.svg ONLY_IF_DIFFERENT)
+    file(REMOVE ${DEST}/FLUENT_${upper}.svg.tmp)
+endforeach()
