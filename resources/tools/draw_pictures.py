@@ -180,6 +180,72 @@ PICTURES = {
                                        (ring(0.5, 0.56, 0.2, 0.12, 270, 90), INK), (rect(0.16, 0.86, 0.84, 0.95), INK)]),
 }
 
+def star(cx, cy, r, inner=0.45):
+    pts = []
+    for k in range(10):
+        rr = r if k % 2 == 0 else r * inner
+        ang = math.pi / 5 * k - math.pi / 2
+        pts.append((cx + rr * math.cos(ang), cy + rr * math.sin(ang)))
+    return polygon(pts)
+
+
+def arrow(up, colour):
+    tip, base = (0.08, 0.5) if up else (0.92, 0.5)
+    return [(polygon([(0.5, tip), (0.88, base), (0.12, base)]), colour),
+            (rect(0.38, 0.46 if up else 0.1, 0.62, 0.9 if up else 0.54), colour)]
+
+
+def gear(colour):
+    teeth = [line(0.5 + 0.3 * math.cos(math.pi / 4 * k), 0.5 + 0.3 * math.sin(math.pi / 4 * k),
+                  0.5 + 0.42 * math.cos(math.pi / 4 * k), 0.5 + 0.42 * math.sin(math.pi / 4 * k), 0.16)
+             for k in range(8)]
+    return [(t, colour) for t in teeth] + [(circle(0.5, 0.5, 0.32), colour), (circle(0.5, 0.5, 0.13), PAPER)]
+
+
+# The older toolbar and menu look: one picture per toolbar icon name that has one.
+PICTURES.update({
+    "icons/copy_clipboard.png": (16, clipboard()[:3] + [(rrect(0.44, 0.44, 0.96, 0.96, 0.06), BLUE),
+                                                         (rect(0.52, 0.52, 0.88, 0.88), PAPER)]),
+    "icons/typein.png": (16, [(rrect(0.04, 0.24, 0.96, 0.8, 0.08), INK)] +
+                         [(rect(0.12 + i * 0.2, 0.34, 0.26 + i * 0.2, 0.46), PAPER) for i in range(4)] +
+                         [(rect(0.24, 0.58, 0.76, 0.68), PAPER)]),
+    "icons/up.png": (16, arrow(True, BLUE)),
+    "icons/down.png": (16, arrow(False, BLUE)),
+    "icons/delete.png": (16, [(line(0.2, 0.2, 0.8, 0.8, 0.2), RED), (line(0.8, 0.2, 0.2, 0.8, 0.2), RED)]),
+    "icons/rename.png": (16, [(line(0.2, 0.8, 0.8, 0.2, 0.2), ORANGE), (polygon([(0.08, 0.92), (0.12, 0.72),
+                                                                                (0.28, 0.88)]), INK),
+                              (line(0.72, 0.28, 0.8, 0.2, 0.2), RED)]),
+    "icons/new.png": (16, page([(rect(0.44, 0.44, 0.6, 0.8), GREEN), (rect(0.34, 0.54, 0.7, 0.7), GREEN)])),
+    "icons/actions.png": (16, [(circle(0.18 + i * 0.32, 0.5, 0.12), INK) for i in range(3)]),
+    "icons/options.png": (16, gear(INK)),
+    "icons/lock.png": (16, [(ring(0.5, 0.38, 0.2, 0.1, 90, 270), INK), (line(0.3, 0.38, 0.3, 0.5, 0.1), INK),
+                            (line(0.7, 0.38, 0.7, 0.5, 0.1), INK), (rrect(0.18, 0.46, 0.82, 0.94, 0.06), ORANGE),
+                            (circle(0.5, 0.66, 0.07), INK)]),
+    "icons/folder.png": (16, [(polygon([(0.06, 0.2), (0.4, 0.2), (0.48, 0.3), (0.94, 0.3), (0.94, 0.86),
+                                        (0.06, 0.86)]), ORANGE),
+                              (rect(0.12, 0.38, 0.88, 0.8), (250, 200, 110, 255))]),
+    "icons/help.png": (16, [(circle(0.5, 0.5, 0.46), BLUE), (ring(0.5, 0.38, 0.14, 0.1, 200, 250), PAPER),
+                            (line(0.5, 0.52, 0.5, 0.62, 0.1), PAPER), (circle(0.5, 0.76, 0.06), PAPER)]),
+    "icons/information.png": (16, [(circle(0.5, 0.5, 0.46), BLUE), (circle(0.5, 0.26, 0.07), PAPER),
+                                   (rect(0.44, 0.4, 0.56, 0.78), PAPER)]),
+    "icons/updates.png": (16, [(ring(0.5, 0.5, 0.34, 0.12, 60, 120), GREEN),
+                               (polygon([(0.74, 0.06), (0.94, 0.34), (0.62, 0.36)]), GREEN)]),
+    "icons/home.png": (16, [(polygon([(0.5, 0.08), (0.94, 0.5), (0.06, 0.5)]), RED),
+                            (rect(0.18, 0.48, 0.82, 0.92), (250, 200, 110, 255)),
+                            (rect(0.42, 0.62, 0.58, 0.92), INK)]),
+    "icons/mail.png": (16, [(rect(0.06, 0.2, 0.94, 0.8), INK), (rect(0.12, 0.26, 0.88, 0.74), PAPER),
+                            (line(0.14, 0.28, 0.5, 0.56, 0.08), INK), (line(0.86, 0.28, 0.5, 0.56, 0.08), INK)]),
+    "icons/facebook.png": (16, [(rrect(0.06, 0.06, 0.94, 0.94, 0.16), (59, 89, 152, 255)),
+                                (line(0.6, 0.94, 0.6, 0.36, 0.14), PAPER), (ring(0.78, 0.36, 0.18, 0.14, 90, 360), PAPER),
+                                (rect(0.42, 0.48, 0.8, 0.58), PAPER)]),
+    "icons/save.png": (16, [(rrect(0.08, 0.08, 0.92, 0.92, 0.06), BLUE), (rect(0.24, 0.08, 0.76, 0.36), PAPER),
+                            (rect(0.58, 0.12, 0.7, 0.3), INK), (rect(0.2, 0.54, 0.8, 0.92), PAPER)]),
+    "icons/hide.png": (16, [(rect(0.14, 0.68, 0.86, 0.8), INK), (line(0.3, 0.2, 0.5, 0.5, 0.12), INK),
+                            (line(0.7, 0.2, 0.5, 0.5, 0.12), INK)]),
+    "icons/starred.png": (16, [(star(0.5, 0.54, 0.46), (250, 190, 40, 255))]),
+    "icons/unstarred.png": (16, [(star(0.5, 0.54, 0.46), INK), (star(0.5, 0.55, 0.3), PAPER)]),
+})
+
 for name, rows in (("left", (0.7, 0.5, 0.7, 0.4)), ("center", (0.7, 0.5, 0.7, 0.4)), ("right", (0.7, 0.5, 0.7, 0.4)),
                    ("justity", (0.8, 0.8, 0.8, 0.5))):
     layers = []
