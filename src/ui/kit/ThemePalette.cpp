@@ -50,8 +50,9 @@ wxColour ThemePalette::DeriveHoverColour(const wxColour& colour, bool pressed) {
     const ThemePalette& palette = GetThemePalette();
     if (colour == palette.controlBackground && colour.Alpha() == palette.controlBackground.Alpha())
         return pressed ? palette.pressedBackground : palette.hoverBackground;
-    const double luminance = (0.299 * colour.Red() + 0.587 * colour.Green() + 0.114 * colour.Blue()) / 255.0;
-    const int target = luminance < 0.5 ? 255 : 0;
+    // Luminance (0.299 R + 0.587 G + 0.114 B) / 255 below one half, in whole numbers so the middle is exact.
+    const int weighted = 299 * colour.Red() + 587 * colour.Green() + 114 * colour.Blue();
+    const int target = weighted < 127500 ? 255 : 0;
     const int weight = pressed ? 14 : 8;
     auto mix = [&](int channel) { return static_cast<unsigned char>((channel * (100 - weight) + target * weight) / 100); };
     return wxColour(mix(colour.Red()), mix(colour.Green()), mix(colour.Blue()), 255);
