@@ -5,6 +5,8 @@
 #include "app/CrashReportPreview.h"
 #include "app/Relaunch.h"
 #include "ui/kit/ThemePalette.h"
+#include "ui/kit/FluentToolTip.h"
+#include "ui/kit/Gallery.h"
 #include "ui/shell/MainFrame.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
@@ -124,6 +126,8 @@ bool MyApp::OnInit() {
                 if (Restart())
                     EndSession();
             });
+        else if (hook == "gallery")
+            CallAfter([] { OpenGallery(); });
     }
 #endif
     return true;
@@ -203,6 +207,8 @@ int MyApp::FilterEvent(wxEvent& event) {
 }
 
 int MyApp::OnExit() {
+    // The tooltips' timer and event filter go while the toolkit is still there.
+    ToolTipManager::ShutdownIfCreated();
     delete wxConfigBase::Set(nullptr);
     wxApp::OnExit();
     return 0;

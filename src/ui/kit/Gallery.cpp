@@ -1,0 +1,185 @@
+#include "ui/kit/Gallery.h"
+
+#ifdef QM_TEST_HOOKS
+
+#include "platform/api/Platform.h"
+#include "ui/kit/FluentIconButton.h"
+#include "ui/kit/FluentIcons.h"
+#include "ui/kit/FluentToolTip.h"
+#include "ui/kit/ThemePalette.h"
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a control family gets to add its samples: the panel to create them in, and Add to place and report them.
+class GalleryPage {
+public:
+    GalleryPage(wxWindow* parent, wxSizer* sizer) : m_parent(parent), m_sizer(sizer) {}
+    wxWindow* GetParent() const { return m_parent; }
+    // Places a control at its best size and lists it in the printed report.
+    void Add(wxWindow* control) {
+        m_sizer->Add(control, 0, wxALL, m_parent->FromDIP(8));
+        m_controls.push_back(control);
+    }
+    const std::vector<wxWindow*>& GetControls() const { return m_controls; }
+
+private:
+    wxWindow* m_parent;
+    wxSizer* m_sizer;
+    std::vector<wxWindow*> m_controls;
+};
+
+void PrintLine(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// X11 screen pixels of a rectangle the toolkit gives in its logical pixels.
+std::string PhysicalRect(const wxRect& r, double scale) {
+    auto px = [scale](int v) { return std::to_string(static_cast<long>(std::lround(v * scale))); };
+    return px(r.x) + " " + px(r.y) + " " + px(r.width) + " " + px(r.height);
+}
+
+// One function per control family; a new family adds its function to kFamilies below.
+
+void AddIconButtons(GalleryPage& page) {
+    const wxBitmapBundle icon = FluentIcons::Get(FLUENT_DISMISS_16_REGULAR, GetThemePalette().textColour, {16, 16});
+    auto* button = new FluentIconButton(page.GetParent(), wxID_ANY, icon, "Clear the filter");
+    page.Add(button);
+    auto* disabled = new FluentIconButton(page.GetParent(), wxID_ANY, icon, "Locate");
+    disabled->Enable(false);
+    page.Add(disabled);
+}
+
+void AddToolBars(GalleryPage& page) {
+    auto* toolBar = new wxToolBar(page.GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    const int size = 24;
+    toolBar->SetToolBitmapSize(toolBar->FromDIP(wxSize(size, size)));
+    toolBar->AddTool(wxID_PASTE, "Paste", ToolbarIcons::Get("paste_clipboard", size, false), "Paste");
+    toolBar->AddSeparator();
+    toolBar->AddTool(wxID_COPY, "", ToolbarIcons::Get("copy_clipboard", size, false), wxString());
+    StyleToolBar(toolBar, size);
+    toolBar->Realize();
+    EnableFluentToolTipsForToolBar(toolBar);
+    page.Add(toolBar);
+}
+
+void AddTextFields(GalleryPage& page) {
+    auto* text = new wxTextCtrl(page.GetParent(), wxID_ANY, wxString(), wxDefaultPosition,
+                                page.GetParent()->FromDIP(wxSize(200, -1)));
+    page.Add(text);
+}
+
+using GalleryFamily = void (*)(GalleryPage&);
+const GalleryFamily kFamilies[] = {AddIconButtons, AddToolBars, AddTextFields};
+
+class GalleryFrame : public wxFrame {
+public:
+    GalleryFrame() : wxFrame(nullptr, wxID_ANY, "Quillmere gallery") {
+        auto* panel = new wxPanel(this);
+        panel->SetBackgroundColour(GetThemePalette().windowBackground);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        m_page = std::make_unique<GalleryPage>(panel, sizer);
+        for (GalleryFamily family : kFamilies)
+            family(*m_page);
+        panel->SetSizer(sizer);
+        auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+        frameSizer->Add(panel, 1, wxEXPAND);
+        SetSizerAndFit(frameSizer);
+
+        Bind(wxEVT_BUTTON, [](wxCommandEvent& event) {
+            if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+                PrintLine("click " + window->GetName().utf8_string());
+            event.Skip();
+        });
+        m_poll.SetOwner(this);
+        Bind(wxEVT_TIMER, &GalleryFrame::OnPoll, this);
+        m_poll.Start(50);
+    }
+
+    ~GalleryFrame() override { m_poll.Stop(); }
+
+private:
+    // Reports the controls once the frame is active and the window manager has placed it (its position stays put
+    // between two polls), then follows the tooltip.
+    void OnPoll(wxTimerEvent&) {
+        if (!m_reported) {
+            // The main window may come up after us and take the focus: the gallery must be the active window for
+            // tooltips and keys.
+            if (!IsActive()) {
+                if (m_inactiveTicks++ % 10 == 0)
+                    Raise();
+                return;
+            }
+            const wxPoint position = GetScreenPosition();
+            if (!IsShownOnScreen() || position != m_lastPosition) {
+                m_lastPosition = position;
+                return;
+            }
+            m_reported = true;
+            Report();
+        }
+        FluentToolTip* tip = ToolTipManager::Get().GetPopup();
+        const bool shown = tip && tip->IsShown();
+        if (shown != m_tipShown) {
+            m_tipShown = shown;
+            PrintLine(shown ? "tip shown " + PhysicalRect(tip->GetScreenRect(), GetContentScaleFactor())
+                            : std::string("tip hidden"));
+        }
+    }
+
+    void Report() {
+        const double scale = GetContentScaleFactor();
+        for (wxWindow* control : m_page->GetControls()) {
+            std::string name = wxString(control->GetClassInfo()->GetClassName()).utf8_string();
+            if (!control->IsThisEnabled())
+                name += "/disabled";
+            PrintLine("control " + name + " " + PhysicalRect(control->GetScreenRect(), scale));
+        }
+        // Toolbar items by the same rectangles the tooltips hit-test.
+        for (wxWindow* control : m_page->GetControls()) {
+            auto* toolBar = wxDynamicCast(control, wxToolBar);
+            auto* toolkit = toolBar ? qm::platform::GetPlatform().GetUiToolkit() : nullptr;
+            if (!toolkit)
+                continue;
+            const auto rects = toolkit->GetToolbarItemRects(toolBar->GetHandle());
+            for (size_t i = 0; i < rects.size() && i < toolBar->GetToolsCount(); ++i) {
+                const wxToolBarToolBase* tool = toolBar->GetToolByPos(i);
+                const char* kind = tool->IsSeparator() ? "separator" : tool->IsButton() ? "button" : "control";
+                PrintLine("tool " + std::to_string(i) + " " + kind + " " +
+                          PhysicalRect({rects[i].x, rects[i].y, rects[i].width, rects[i].height}, scale));
+            }
+        }
+    }
+
+    std::unique_ptr<GalleryPage> m_page;
+    wxTimer m_poll;
+    wxPoint m_lastPosition = wxDefaultPosition;
+    bool m_reported = false;
+    int m_inactiveTicks = 0;
+    bool m_tipShown = false;
+};
+
+} // namespace
+
+wxFrame* OpenGallery() {
+    auto* frame = new GalleryFrame();
+    frame->Show();
+    frame->Raise();
+    return frame;
+}
+
+#endif // QM_TEST_HOOKS

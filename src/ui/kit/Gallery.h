@@ -1,0 +1,11 @@
+// Test builds only: a frame that shows each UI-kit control at its best size, for screenshots and for tests that
+// drive the controls from outside the program.
+#pragma once
+
+class wxFrame;
+
+// Opens the frame "Quillmere gallery". Once it is on screen, prints (flushed) one line per control:
+// "control <class name>[/disabled] <x> <y> <width> <height>" in X11 screen pixels; then "tool <position> <kind> ..."
+// for each toolbar item, "click <name>" for each button press, and "tip shown <x> <y> <width> <height>" /
+// "tip hidden" as the fluent tooltip comes and goes.
+wxFrame* OpenGallery();
