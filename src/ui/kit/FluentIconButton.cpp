@@ -6,6 +6,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -22,7 +23,6 @@ wxBEGIN_EVENT_TABLE(FluentIconButton, wxControl)
     EVT_MOTION(FluentIconButton::OnMouseMove)
     EVT_ENTER_WINDOW(FluentIconButton::OnEnterLeave)
     EVT_LEAVE_WINDOW(FluentIconButton::OnEnterLeave)
-    EVT_MOUSE_CAPTURE_LOST(FluentIconButton::OnCaptureLost)
     EVT_KEY_DOWN(FluentIconButton::OnKeyDown)
     EVT_KEY_UP(FluentIconButton::OnKeyUp)
     EVT_SET_FOCUS(FluentIconButton::OnFocus)
@@ -32,7 +32,8 @@ wxEND_EVENT_TABLE();
 
 FluentIconButton::FluentIconButton(wxWindow* parent, wxWindowID id, const wxBitmapBundle& bitmap,
                                    const wxString& tooltip, const wxSize& size)
-    : m_bitmap(bitmap) {
+    : m_bitmap(bitmap), m_pointerTimer(this) {
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdatePointerLook(); });
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, wxDefaultPosition, size, wxBORDER_NONE, wxDefaultValidator, "button");
     SetName(tooltip);
@@ -68,8 +69,6 @@ bool FluentIconButton::Enable(bool enable) {
     if (!enable) {
         m_spaceDown = false;
         m_mouseDown = false;
-        if (HasCapture())
-            ReleaseMouse();
     }
     Refresh();
     return true;
@@ -86,8 +85,8 @@ bool FluentIconButton::IsPointerOver() const {
 FluentIconButton::Look FluentIconButton::GetLook() const {
     Look look;
     look.enabled = IsEnabled();
-    look.pressed = look.enabled && ((m_mouseDown && HasCapture() && IsPointerOver()) || m_spaceDown);
-    look.hover = look.enabled && (HasCapture() || IsPointerOver());
+    look.pressed = look.enabled && ((m_mouseDown && IsPointerOver()) || m_spaceDown);
+    look.hover = look.enabled && (m_mouseDown || IsPointerOver());
     look.focused = look.enabled && HasFocus();
     const wxColour background = GetBackgroundColour();
     look.fill = look.pressed || look.hover ? ThemePalette::DeriveHoverColour(background, look.pressed) : background;
@@ -97,6 +96,7 @@ FluentIconButton::Look FluentIconButton::GetLook() const {
 void FluentIconButton::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     const Look look = GetLook();
+    m_painted = look;
     const wxRect rect(GetClientSize());
     const wxColour background = GetBackgroundColour();
     dc.SetBackground(wxBrush(background));
@@ -160,8 +160,8 @@ void FluentIconButton::OnLeftDown(wxMouseEvent& event) {
     // As a native button, a click takes the focus.
     if (!HasFocus())
         SetFocus();
-    if (!HasCapture())
-        CaptureMouse();
+    // The toolkit's implicit grab brings the release here wherever it happens; an explicit capture would leave
+    // wxGTK without enter and leave events for other windows afterwards.
     m_mouseDown = true;
     Refresh();
 }
@@ -172,8 +172,7 @@ void FluentIconButton::OnLeftUp(wxMouseEvent& event) {
         return;
     }
     m_mouseDown = false;
-    if (HasCapture())
-        ReleaseMouse();
+    UpdatePointerLook();
     Refresh();
     // Released outside: no click, as with a native button.
     if (IsEnabled() && wxRect(GetClientSize()).Contains(event.GetPosition()))
@@ -181,19 +180,25 @@ void FluentIconButton::OnLeftUp(wxMouseEvent& event) {
 }
 
 void FluentIconButton::OnMouseMove(wxMouseEvent& event) {
-    if (m_mouseDown)
-        Refresh();
+    UpdatePointerLook();
     event.Skip();
 }
 
 void FluentIconButton::OnEnterLeave(wxMouseEvent& event) {
-    Refresh();
+    UpdatePointerLook();
     event.Skip();
 }
 
-void FluentIconButton::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    m_mouseDown = false;
-    Refresh();
+void FluentIconButton::UpdatePointerLook() {
+    const Look look = GetLook();
+    if (look.hover != m_painted.hover || look.pressed != m_painted.pressed)
+        Refresh();
+    // wxGTK drops enter and leave events after a press (their crossing mode is not "normal"), and the pointer may
+    // leave for another program: look again until the pointer is gone.
+    if (look.hover && !m_pointerTimer.IsRunning())
+        m_pointerTimer.Start(50);
+    else if (!look.hover)
+        m_pointerTimer.Stop();
 }
 
 void FluentIconButton::OnKeyDown(wxKeyEvent& event) {

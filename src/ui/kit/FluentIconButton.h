@@ -4,6 +4,7 @@
 
 #include <wx/bmpbndl.h>
 #include <wx/control.h>
+#include <wx/timer.h>
 
 class FluentIconButton : public wxControl {
 public:
@@ -36,13 +37,14 @@ protected:
 private:
     void Click();
     bool IsPointerOver() const;
+    // Repaints when hover or press changed since the last paint; polls while the pointer is over the button.
+    void UpdatePointerLook();
 
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnEnterLeave(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnFocus(wxFocusEvent& event);
@@ -51,6 +53,8 @@ private:
     wxBitmapBundle m_bitmapDisabled;
     bool m_mouseDown = false; // the left button went down on us and is not released yet
     bool m_spaceDown = false; // Space went down while we had the focus; its release clicks
+    Look m_painted;
+    wxTimer m_pointerTimer;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_ABSTRACT_CLASS(FluentIconButton);

@@ -1,0 +1,120 @@
+// Driving UI-kit controls in this process from outside, as a user would: xdotool for the pointer and keys, the X
+// server's own screenshots for what is on screen, and the GUI loop kept running meanwhile.
+#pragma once
+
+#include "app/AppGlobals.h"
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/toplevel.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qm::test::kit {
+
+// Runs the GUI loop for a while, as the program's event loop would.
+inline void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        SleepMs(5);
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+template <typename F> bool PumpUntil(F condition, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        Pump(10);
+    }
+    return condition();
+}
+
+// xdotool with the given arguments, run to its end (it talks to the X server only, so the loop may wait).
+inline bool XDo(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv).has_value();
+}
+
+inline bool MoveTo(const wxPoint& p) {
+    return XDo({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)});
+}
+
+// The screen as the X server shows it; saved under the build folder's screens/ when `name` is given.
+inline wxImage GrabScreen(const std::string& name = {}) {
+#ifdef QM_SCREENS_DIR
+    const std::filesystem::path folder = QM_SCREENS_DIR;
+#else
+    const std::filesystem::path folder = std::filesystem::current_path() / "screens";
+#endif
+    std::filesystem::path path;
+    if (name.empty()) {
+        path = GetTemporaryHome() / "grab.png";
+    } else {
+        std::filesystem::create_directories(folder);
+        path = folder / (name + ".png");
+    }
+    if (!RunCommand({"import", "-window", "root", path.string()}))
+        return wxImage();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    image.LoadFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+inline wxColour PixelAt(const wxImage& image, const wxPoint& p) {
+    if (!image.IsOk() || p.x < 0 || p.y < 0 || p.x >= image.GetWidth() || p.y >= image.GetHeight())
+        return wxColour();
+    return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+}
+
+inline std::string Rgb(const wxColour& c) {
+    return c.IsOk() ? std::to_string(c.Red()) + "," + std::to_string(c.Green()) + "," + std::to_string(c.Blue())
+                    : std::string("none");
+}
+
+// Waits until the screen shows `expected` at `p` (paints arrive asynchronously); the colour last seen.
+inline wxColour WaitForPixel(const wxPoint& p, const wxColour& expected, int ms = 3000) {
+    wxColour seen;
+    PumpUntil(
+        [&] {
+            seen = PixelAt(GrabScreen(), p);
+            return seen == expected;
+        },
+        ms);
+    return seen;
+}
+
+// Shows a frame and waits until the window manager has made it the active window.
+inline bool ShowActive(wxTopLevelWindow* frame) {
+    frame->Show();
+    frame->Raise();
+    return PumpUntil([&] { return frame->IsActive() && frame->IsShownOnScreen(); }) && (Pump(100), true);
+}
+
+// Icons come from the built resource archive.
+inline void UseBuiltResources() {
+#ifdef QM_RESOURCE_ARCHIVE
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(QM_RESOURCE_ARCHIVE)));
+#endif
+}
+
+} // namespace qm::test::kit
