@@ -1,6 +1,5 @@
 #include "utility/Utilities.h"
 
-#include "app/AppGlobals.h"
 #include "platform/api/KeyboardLayouts.h"
 #include "platform/api/Platform.h"
 
@@ -9,7 +8,6 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
@@ -269,7 +267,9 @@ wxSize GetVirtualScreenSize() {
 }
 
 double GetMainFrameScale() {
-    return pMainFrame ? pMainFrame->GetDPIScaleFactor() : 1.0;
+    // wx sizes on GTK are already logical pixels (the DPI factor is 2 under GDK_SCALE=2 while FromDIP(36) is 36):
+    // multiplying design sizes by the factor would double them.
+    return 1.0;
 }
 
 void ToLowerCase(wxString& text) {

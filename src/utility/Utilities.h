@@ -61,7 +61,7 @@ void BindToWindowTree(wxWindow* window, int id, wxEventType eventType, wxObjectE
 // The size of the rectangle that holds every monitor.
 wxSize GetVirtualScreenSize();
 
-// The DPI scale factor of the main window; 1 while there is none.
+// What the design's pixel sizes are multiplied by: always 1 on GTK, whose sizes are logical pixels already.
 double GetMainFrameScale();
 
 void ToLowerCase(wxString& text);
