@@ -323,7 +323,9 @@ int ToolTipManager::FilterEvent(wxEvent& event) {
         if (window && hovered && IsAncestorOrSelf(window, hovered.get()))
             HideAndSuppress();
     } else if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW ||
-               type == wxEVT_TOOL_ENTER) {
+               type == wxEVT_TOOL_ENTER || type == wxEVT_LEFT_UP || type == wxEVT_MIDDLE_UP || type == wxEVT_RIGHT_UP) {
+        // A release counts as a move: wxGTK drops the crossing events that follow a press, so the pointer may
+        // rest on a new target after a drag with no other event to tell.
         UpdateHover();
     }
     return Event_Skip;
