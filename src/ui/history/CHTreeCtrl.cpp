@@ -89,6 +89,8 @@ CHTreeCtrl::CHTreeCtrl() { Init(); }
 CHTreeCtrl::CHTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     Init();
     Create(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl");
+    // Rows cut their text with an ellipsis: the list never scrolls sideways.
+    ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     CreateImageList();
     InitAppearance();
 }

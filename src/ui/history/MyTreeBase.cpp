@@ -58,6 +58,8 @@ void MyTreeBase::BindHandlers() {
         });
     for (auto type : {wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MOUSEWHEEL})
         Bind(type, [this](wxMouseEvent& event) {
+            if (event.GetEventType() != wxEVT_MOUSEWHEEL)
+                CentreOnRow(event);
             Refresh();
             event.Skip();
         });
@@ -123,8 +125,11 @@ void MyTreeBase::BuildImageList(const std::vector<int>& types, int numberCount) 
     wxVector<wxBitmapBundle> images;
     for (int type : types)
         images.push_back(GetClipTypeIcon(type));
-    for (int i = 0; i < numberCount && !images.empty(); ++i)
-        images.push_back(images.front());
+    if (!images.empty()) {
+        const wxBitmapBundle first = images.front(); // a copy: pushing may move the vector
+        for (int i = 0; i < numberCount; ++i)
+            images.push_back(first);
+    }
     // A bundle that could not be drawn still has to reserve the icon space.
     for (auto& image : images)
         if (!image.IsOk())
@@ -267,6 +272,38 @@ wxTreeItemId MyTreeBase::GetPrevRow(const wxTreeItemId& item) const {
     return parent;
 }
 
+wxTreeItemId MyTreeBase::RowAt(const wxPoint& point, wxRect* rect) const {
+    wxTreeItemId hit;
+    if (!wxRect(GetClientSize()).Contains(point))
+        return hit;
+    ForEachVisibleRow([&](const wxTreeItemId& item, const wxRect& r) {
+        if (point.y < r.y || point.y >= r.y + r.height)
+            return true;
+        hit = item;
+        if (rect)
+            *rect = r;
+        return false;
+    });
+    return hit;
+}
+
+wxTreeItemId MyTreeBase::DoTreeHitTest(const wxPoint& point, int& flags) const {
+    wxRect rect;
+    const wxTreeItemId item = RowAt(point, &rect);
+    if (!item.IsOk())
+        return wxTreeCtrl::DoTreeHitTest(point, flags);
+    const wxTreeItemId native = wxTreeCtrl::DoTreeHitTest(wxPoint(point.x, rect.y + rect.height / 2), flags);
+    if (native != item)
+        flags = wxTREE_HITTEST_ONITEMRIGHT;
+    return item;
+}
+
+void MyTreeBase::CentreOnRow(wxMouseEvent& event) const {
+    wxRect rect;
+    if (RowAt(event.GetPosition(), &rect).IsOk())
+        event.SetY(rect.y + rect.height / 2);
+}
+
 int MyTreeBase::GetCountPerPage() const {
     return m_lineHeight > 0 ? std::max(0, GetClientSize().y / m_lineHeight) : 0;
 }
@@ -302,6 +339,27 @@ const wxFont& MyTreeBase::BoldFontFor(const wxFont& font) {
     return boldItemFont;
 }
 
+namespace {
+// The generic tree puts an item's image this far right of the item's start, its text 4 pixels after the image,
+// and the item's expand button centred this far left of the item.
+constexpr int kGenericImageGap = 4;
+constexpr int kGenericSpacing = 18;
+} // namespace
+
+int MyTreeBase::GlyphCentreX(const wxTreeItemId& item) const {
+    wxRect text;
+    GetBoundingRect(item, text, true);
+    return text.x - FromDIP(16) - kGenericImageGap - kGenericSpacing;
+}
+
+wxRect MyTreeBase::GlyphRect(const wxTreeItemId& item, const wxRect& row) const {
+    const RowMetrics m = Metrics();
+    const int button = std::max(1, static_cast<int>(GetIndent()));
+    const int size = std::min(m.icon, button);
+    const int shift = std::min(m.gap8, (button - size) / 2 + size * 3 / 16);
+    return wxRect(GlyphCentreX(item) - size / 2 + shift, row.y + (row.height - size) / 2, size, size);
+}
+
 RowLayout MyTreeBase::LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row,
                                 wxRect* glyph) {
     const RowMetrics m = Metrics();
@@ -309,31 +367,25 @@ RowLayout MyTreeBase::LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& in
     GetBoundingRect(item, textRect, true);
     RowLayoutInput in;
     in.clientWidth = GetClientSize().x;
+    in.hasButtons = HasFlag(wxTR_HAS_BUTTONS);
+    in.indent = static_cast<int>(GetIndent());
+    // A native list puts the text 3 pixels after the image and a hidden root takes no indent; the generic tree
+    // keeps room for buttons and lines even without them. Without buttons the row is laid out as the native list
+    // would have it; with buttons that room holds the glyphs.
     in.textRectX = textRect.x;
+    if (!in.hasButtons)
+        in.textRectX -= kGenericSpacing + kGenericImageGap - 3 + (HasFlag(wxTR_HIDE_ROOT) ? in.indent : 0);
     int ppuX = 0, ppuY = 0;
     GetScrollPixelsPerUnit(&ppuX, &ppuY);
     in.scrollX = GetViewStart().x * ppuX;
-    in.hasButtons = HasFlag(wxTR_HAS_BUTTONS);
     in.isFolder = info.type == kTypeFolder;
     in.hasChildren = ItemHasChildren(item);
-    in.indent = static_cast<int>(GetIndent());
-    // The generic tree centres an item's button this far left of the item.
-    const auto glyphFor = [&](const wxTreeItemId& it, int y, int height) {
-        wxRect full;
-        GetBoundingRect(it, full, false);
-        const int button = std::max(1, static_cast<int>(GetIndent()));
-        const int size = std::min(m.icon, button);
-        const int centre = full.x - FromDIP(18) + FromDIP(4);
-        const int margin = (button - size) / 2;
-        const int shift = std::min(m.gap8, margin + size * 3 / 16);
-        return wxRect(centre - size / 2 + shift, y + (height - size) / 2, size, size);
-    };
     if (in.hasButtons) {
         const wxTreeItemId parent = GetItemParent(item);
         if (parent.IsOk() && parent != GetRootItem())
-            in.parentGlyphRight = glyphFor(parent, row.y, row.height).GetRight() + 1;
+            in.parentGlyphRight = GlyphRect(parent, row).GetRight() + 1;
         if (glyph && in.hasChildren)
-            *glyph = glyphFor(item, row.y, row.height);
+            *glyph = GlyphRect(item, row);
     }
     in.showNumber = info.showNumber;
     in.numberBoxWidth = info.showNumber ? GetNumberBoxWidth() : 0;
@@ -354,6 +406,13 @@ wxRect MyTreeBase::GetStarRect(const wxTreeItemId& item) {
     if (!item.IsOk() || !GetBoundingRect(item, rect))
         return {};
     return StarRectFor(item, GetItemDrawInfo(item), wxRect(0, rect.y, GetClientSize().x, rect.height));
+}
+
+RowLayout MyTreeBase::GetRowLayout(const wxTreeItemId& item) {
+    wxRect rect;
+    if (!item.IsOk() || !GetBoundingRect(item, rect))
+        return {};
+    return LayoutFor(item, GetItemDrawInfo(item), wxRect(0, rect.y, GetClientSize().x, rect.height), nullptr);
 }
 
 void MyTreeBase::OnRowsPaint(wxPaintEvent&) {
@@ -452,11 +511,8 @@ void MyTreeBase::PaintRow(wxDC& dc, wxGraphicsContext*, const wxTreeItemId& item
         dc.SetPen(wxPen(highContrast ? in.systemWindowText : palette.underlineColour, m.one));
         const wxTreeItemId root = GetRootItem();
         const auto glyphCentreX = [&](const wxTreeItemId& it) {
-            wxRect full;
-            GetBoundingRect(it, full, false);
-            const int button = std::max(1, static_cast<int>(GetIndent()));
-            const int size = std::min(m.icon, button);
-            return full.x - FromDIP(18) + FromDIP(4) + std::min(m.gap8, (button - size) / 2 + size * 3 / 16);
+            const wxRect r = GlyphRect(it, row);
+            return r.x + r.width / 2;
         };
         wxTreeItemId parent = GetItemParent(item);
         if (parent.IsOk() && parent != root) {
@@ -520,7 +576,7 @@ void MyTreeBase::PaintRow(wxDC& dc, wxGraphicsContext*, const wxTreeItemId& item
         const int id = IsExpanded(item) ? FLUENT_CHEVRON_DOWN_16_REGULAR : FLUENT_CHEVRON_RIGHT_16_REGULAR;
         const wxBitmapBundle bundle = FluentIcons::Get(id, colours.text, glyph.GetSize());
         if (bundle.IsOk())
-            dc.DrawBitmap(bundle.GetBitmap(FromDIP(glyph.GetSize()) * GetDPIScaleFactor()), glyph.x, glyph.y, true);
+            dc.DrawBitmap(bundle.GetBitmapFor(this), glyph.x, glyph.y, true);
     }
 
     if (layout.text) {
@@ -585,13 +641,7 @@ void MyTreeBase::OnMouseLeave(wxMouseEvent& event) {
 
 void MyTreeBase::OnLeftDown(wxMouseEvent& event) {
     const wxPoint point = event.GetPosition();
-    wxTreeItemId hit;
-    ForEachVisibleRow([&](const wxTreeItemId& item, const wxRect& rect) {
-        if (point.y < rect.y || point.y >= rect.y + rect.height)
-            return true;
-        hit = item;
-        return false;
-    });
+    const wxTreeItemId hit = RowAt(point, nullptr);
     if (hit.IsOk()) {
         const ItemDrawInfo info = GetItemDrawInfo(hit);
         if (info.starSlot && GetStarRect(hit).Contains(point)) {
@@ -603,12 +653,14 @@ void MyTreeBase::OnLeftDown(wxMouseEvent& event) {
             return;
         }
     }
+    CentreOnRow(event);
     Refresh();
     event.Skip();
 }
 
 void MyTreeBase::OnLeftUp(wxMouseEvent& event) {
     if (!starPressed) {
+        CentreOnRow(event);
         Refresh();
         event.Skip();
         return;

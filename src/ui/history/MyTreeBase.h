@@ -88,6 +88,8 @@ public:
     wxTreeItemId GetChildAt(const wxTreeItemId& parent, size_t k) const;
     // The star square of an item as the painter places it; empty when the item shows none.
     wxRect GetStarRect(const wxTreeItemId& item);
+    // Where the painter puts the parts of an item's row (for tests and diagnostics).
+    qm::tree::RowLayout GetRowLayout(const wxTreeItemId& item);
     // Rows fully inside the client area.
     int GetCountPerPage() const;
     // The paint handler records the update region's bounding rectangles here (for tests and diagnostics).
@@ -100,6 +102,8 @@ protected:
     // The tree shows a high-contrast theme: desktop colours, square rows, icons in the text colour.
     virtual bool IsHighContrast() const;
     void OnImagesChanged() override;
+    // Every pixel of a row hits it (the generic tree misses a row's top line).
+    wxTreeItemId DoTreeHitTest(const wxPoint& point, int& flags) const override;
 
     bool ApplyingRowHeight() const { return applyingRowHeight; }
 
@@ -110,10 +114,17 @@ private:
     void BindHandlers();
     void ApplyRowHeight();
     void UpdateHoverState(const wxPoint& clientPoint, bool pointInside);
+    // The row under a client point and its rectangle; invalid when none.
+    wxTreeItemId RowAt(const wxPoint& point, wxRect* rect) const;
+    // Moves a button event to the middle of its row, where the generic tree's own hit test finds the row too.
+    void CentreOnRow(wxMouseEvent& event) const;
     void RefreshRect2(const wxRect& a, const wxRect& b);
     int GetNumberBoxWidth();
     qm::tree::RowLayout LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row,
                                   wxRect* glyph);
+    int GlyphCentreX(const wxTreeItemId& item) const;
+    // The expand glyph of an item in a tree with buttons, in the given row.
+    wxRect GlyphRect(const wxTreeItemId& item, const wxRect& row) const;
     wxRect StarRectFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row);
     const wxFont& BoldFontFor(const wxFont& font);
     qm::tree::RowMetrics Metrics() const;
