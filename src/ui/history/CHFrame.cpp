@@ -20,12 +20,12 @@
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentSearchBox.h"
 #include "ui/kit/FluentToolTip.h"
-#include "ui/kit/PasswordFrame.h"
 #include "ui/kit/PopupMenuAnchor.h"
 #include "ui/kit/ThemePalette.h"
 #include "utility/TickCount.h"
 #include "utility/Utilities.h"
 
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -35,7 +35,48 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <unordered_set>
+
+#if __has_include("ui/kit/PasswordFrame.h")
+#include "ui/kit/PasswordFrame.h"
+#else
+#include <wx/checkbox.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+// TEMPORARY stand-in until the kit's password panel lands.
+class PasswordFrame : public wxPanel {
+public:
+    PasswordFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+        : wxPanel(parent, id, pos, size, style, "panel") {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, _("Password"));
+        field = new wxTextCtrl(group->GetStaticBox(), 10007, wxString(), wxDefaultPosition, wxDefaultSize,
+                               wxTE_PASSWORD | wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+        group->Add(field, 1, wxEXPAND | wxALL, 15);
+        sizer->AddStretchSpacer(1);
+        sizer->Add(group, 0, wxEXPAND | wxALL, 50);
+        sizer->AddStretchSpacer(2);
+        SetSizer(sizer);
+        field->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+            auto* tab = static_cast<MyTabFrameBase*>(GetParent());
+            const wxString password = field->GetValue();
+            if (tab->GetDataProvider()->Open(tab->GetDatabasePath(), password)) {
+                tab->LoadDatabase(password);
+                field->Clear();
+            } else {
+                wxMessageBox(_("Incorrect password!"), wxTheApp->GetAppName(), wxICON_ERROR);
+                field->SelectAll();
+                field->SetFocus();
+            }
+        });
+    }
+    void SetFocus() override { field->SetFocus(); }
+
+private:
+    wxTextCtrl* field;
+};
+#endif
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHFrame, MyTabFrameBase);
 
