@@ -15,11 +15,13 @@
 #include "ui/history/HistoryMaintenance.h"
 #include "ui/history/HistorySettings.h"
 #include "ui/history/HistoryTabHost.h"
+#include "ui/history/HistoryTabView.h"
 #include "ui/kit/FluentComboBox.h"
 #include "ui/kit/FluentIconButton.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentSearchBox.h"
 #include "ui/kit/FluentToolTip.h"
+#include "ui/kit/PasswordFrame.h"
 #include "ui/kit/PopupMenuAnchor.h"
 #include "ui/kit/ThemePalette.h"
 #include "utility/TickCount.h"
@@ -37,46 +39,6 @@
 
 #include <algorithm>
 #include <unordered_set>
-
-#if __has_include("ui/kit/PasswordFrame.h")
-#include "ui/kit/PasswordFrame.h"
-#else
-#include <wx/checkbox.h>
-#include <wx/statbox.h>
-#include <wx/textctrl.h>
-// TEMPORARY stand-in until the kit's password panel lands.
-class PasswordFrame : public wxPanel {
-public:
-    PasswordFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-        : wxPanel(parent, id, pos, size, style, "panel") {
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, _("Password"));
-        field = new wxTextCtrl(group->GetStaticBox(), 10007, wxString(), wxDefaultPosition, wxDefaultSize,
-                               wxTE_PASSWORD | wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
-        group->Add(field, 1, wxEXPAND | wxALL, 15);
-        sizer->AddStretchSpacer(1);
-        sizer->Add(group, 0, wxEXPAND | wxALL, 50);
-        sizer->AddStretchSpacer(2);
-        SetSizer(sizer);
-        field->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
-            auto* tab = static_cast<MyTabFrameBase*>(GetParent());
-            const wxString password = field->GetValue();
-            if (tab->GetDataProvider()->Open(tab->GetDatabasePath(), password)) {
-                tab->LoadDatabase(password);
-                field->Clear();
-            } else {
-                wxMessageBox(_("Incorrect password!"), wxTheApp->GetAppName(), wxICON_ERROR);
-                field->SelectAll();
-                field->SetFocus();
-            }
-        });
-    }
-    void SetFocus() override { field->SetFocus(); }
-
-private:
-    wxTextCtrl* field;
-};
-#endif
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHFrame, MyTabFrameBase);
 
@@ -227,16 +189,15 @@ void CHFrame::CreateControls() {
     const wxSize iconSize(24, 24);
     pSearchSizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(pSearchSizer, 0, wxEXPAND | wxTOP | wxBOTTOM, FromDIP(6));
-    pSearchBox = new FluentSearchBox(this, ID_CH_SEARCH_BOX, _("Type to search..."), true,
-                                     wxTE_PROCESS_ENTER | wxTE_NOHIDESEL);
+    pSearchBox =
+        new FluentSearchBox(this, ID_CH_SEARCH_BOX, _("Type to search..."), true, wxTE_PROCESS_ENTER | wxTE_NOHIDESEL);
     pSearchText = pSearchBox->editor;
-    SetFluentToolTip(pSearchBox, _("Type to search...") + "\n" +
-                                     _("Use % as a wildcard, e.g. http://%.edu finds all .edu links."));
+    SetFluentToolTip(pSearchBox,
+                     _("Type to search...") + "\n" + _("Use % as a wildcard, e.g. http://%.edu finds all .edu links."));
     pSearchSizer->Add(pSearchBox, 1, wxEXPAND | wxRIGHT, FromDIP(6));
-    pClearButton =
-        new FluentIconButton(this, ID_CH_CLEAR_BUTTON,
-                             FluentIcons::Get(FLUENT_TARGET_24_REGULAR, palette.secondaryTextColour, iconSize),
-                             _("Clear filter, keep selection") + " (Ctrl+F9)");
+    pClearButton = new FluentIconButton(
+        this, ID_CH_CLEAR_BUTTON, FluentIcons::Get(FLUENT_TARGET_24_REGULAR, palette.secondaryTextColour, iconSize),
+        _("Clear filter, keep selection") + " (Ctrl+F9)");
     pClearButton->Disable();
     pSearchSizer->Add(pClearButton, 0, wxEXPAND | wxRIGHT, FromDIP(6));
     pResetButton =
@@ -455,8 +416,8 @@ void CHFrame::CaptureClipboard() {
     if (pSound)
         hooks.playSound = [this] { pSound->Play(); };
     hooks.owner = this;
-    const CaptureResult result = CaptureIntoHistory(*pProvider, pDuplicateCheck.get(), pUserFilter.get(), state,
-                                                    tickSource(), settings, hooks);
+    const CaptureResult result =
+        CaptureIntoHistory(*pProvider, pDuplicateCheck.get(), pUserFilter.get(), state, tickSource(), settings, hooks);
     smartCapture = state.smart;
     skipDuplicateCheck = state.skipDuplicateCheck;
     if (result.id == -1)
@@ -487,9 +448,8 @@ void CHFrame::InsertNewClipItem(std::int32_t id) {
     if (!pTree->GetRootItem().IsOk())
         return;
     Freeze();
-    const bool follow =
-        ShouldFollowNewClip(qm::GetLiveOptions().AlwaysMoveFocusToNewCatchedClip,
-                            pTree->GetFocusedItem() == pTree->GetNewestItem());
+    const bool follow = ShouldFollowNewClip(qm::GetLiveOptions().AlwaysMoveFocusToNewCatchedClip,
+                                            pTree->GetFocusedItem() == pTree->GetNewestItem());
 
     // Rows come newest first and the tree adds each at its oldest end: with the orientation inverted that end is
     // the newest one, so the rows go in oldest first.
@@ -747,8 +707,7 @@ void CHFrame::ChooseClipsToShow(int id) {
     Freeze();
     {
         CHTreeCtrl::FillBatch batch(*pTree);
-        pProvider->FillTreeWithFewItem(*pTree, currentFilter, pTree->GetMyItemId(oldest), false,
-                                       clipsToShow - count);
+        pProvider->FillTreeWithFewItem(*pTree, currentFilter, pTree->GetMyItemId(oldest), false, clipsToShow - count);
     }
     pTree->ChangeNumberIcon();
     Thaw();

@@ -42,7 +42,6 @@ class VacuumScheduler;
 // Window, timer and command ids of the history tab.
 enum {
     ID_CH_TREE = 11002,
-    TIMER_ID_CH_TOOLTIP = 11003,
     TIMER_ID_CH_FILTER = 11004,
     TIMER_ID_CH_VACUUM = 11005,
     TIMER_ID_CH_KEY_RELEASE = 11006,
@@ -69,14 +68,14 @@ class CHFrame : public MyTabFrameBase {
 public:
     // Only for the toolkit's dynamic creation: no window is made.
     CHFrame();
-    CHFrame(wxWindow* parent, const wxString& tabPath, wxWindowID id = wxID_ANY,
-            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    CHFrame(wxWindow* parent, const wxString& tabPath, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+            const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
     ~CHFrame() override;
 
     std::unique_ptr<qm::history::VacuumScheduler> pVacuumTimer; // the vacuum after a load, when one is due
-    wxTimer* pKeyReleaseTimer = nullptr;                          // owned; the key-release poll of quick copy
-    wxTimer filterTimer;                                          // incremental-search delay
-    wxTimer tooltipTimer;                                         // preview-tip delay
+    wxTimer* pKeyReleaseTimer = nullptr;                        // owned; the key-release poll of quick copy
+    wxTimer filterTimer;                                        // incremental-search delay
+    wxTimer tooltipTimer;                                       // preview-tip delay
     wxTreeItemId tooltipItem;
     CHTreeCtrl* pTree = nullptr;
     PasswordFrame* pPasswordPanel = nullptr;

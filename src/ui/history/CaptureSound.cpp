@@ -65,8 +65,8 @@ bool CaptureSound::Play() const {
     // The shell puts the player in the background and ends at once, so nothing is left to reap and the capture
     // does not wait for the sound. The paths are arguments, never part of the command text.
     const std::string file(path.utf8_str());
-    const char* argv[] = {"/bin/sh", "-c", "\"$0\" \"$1\" >/dev/null 2>&1 </dev/null &", player.c_str(),
-                          file.c_str(), nullptr};
+    const char* argv[] = {"/bin/sh",      "-c",         "\"$0\" \"$1\" >/dev/null 2>&1 </dev/null &",
+                          player.c_str(), file.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         return false;

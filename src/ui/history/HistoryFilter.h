@@ -18,11 +18,11 @@ inline constexpr int kFormatChoiceCount = 8;
 // What the filter is built from.
 struct FilterInputs {
     int viewMode = ViewAll;
-    wxString viewLabel;     // the label of ViewLabel
-    wxString searchText;    // the search box
+    wxString viewLabel;  // the label of ViewLabel
+    wxString searchText; // the search box
     bool advancedSearch = false;
-    wxString appText;       // advanced: the application box
-    wxString titleText;     // advanced: the title-or-URL box
+    wxString appText;        // advanced: the application box
+    wxString titleText;      // advanced: the title-or-URL box
     int formatSelection = 0; // advanced: the clip-format choice
 };
 

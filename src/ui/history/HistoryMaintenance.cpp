@@ -75,8 +75,8 @@ OpenFailure ExplainOpenFailure(const wxString& path, const wxString& reported) {
     }
     failure.mayBeEncrypted = !plainHeader && size >= kSmallestPage && size % kSmallestPage == 0;
     if (!failure.mayBeEncrypted)
-        failure.message = wxString::Format("Can't open database: %s.\nError (%d): %s", path, 26,
-                                           "file is not a database");
+        failure.message =
+            wxString::Format("Can't open database: %s.\nError (%d): %s", path, 26, "file is not a database");
     return failure;
 }
 

@@ -113,3 +113,15 @@ void MyTabFrameBase::SetTabTitle(const wxString& name) {
             book->SetPageText(static_cast<size_t>(index), tabTitle);
     }
 }
+
+void MyTabFrameBase::OnUpdateUIDatabaseOpen(wxUpdateUIEvent& event) {
+    event.Enable(IsDatabaseOpen());
+}
+
+void MyTabFrameBase::OnUpdateUILockDatabase(wxUpdateUIEvent& event) {
+    event.Enable(IsDatabaseEncrypted() && IsDatabaseOpen());
+}
+
+void MyTabFrameBase::OnLockDatabase(wxCommandEvent&) {
+    LockDatabase();
+}

@@ -2,8 +2,11 @@
 // password panel, the options pages and the wizards talk to a tab only through this interface.
 #pragma once
 
+#include <wx/event.h>
 #include <wx/panel.h>
 #include <wx/string.h>
+
+#include <cstdint>
 
 class wxTextCtrl;
 class wxToolBar;
@@ -50,6 +53,12 @@ public:
     virtual void SetDatabasePath(const wxString& path);
     // Stores the title (the kind's default when empty) and shows it on the tab's notebook page, if it has one.
     virtual void SetTabTitle(const wxString& name);
+
+    // Handlers both kinds of tab bind to their own ids: enabled while the database is open; the lock command,
+    // enabled only for an open encrypted database.
+    void OnUpdateUIDatabaseOpen(wxUpdateUIEvent& event);
+    void OnUpdateUILockDatabase(wxUpdateUIEvent& event);
+    void OnLockDatabase(wxCommandEvent& event);
 
 private:
     wxDECLARE_DYNAMIC_CLASS(MyTabFrameBase);

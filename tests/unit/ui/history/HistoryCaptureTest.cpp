@@ -1,11 +1,12 @@
 // One capture into the history on the fake platform: the Smart Capture window on the unsigned tick, the monitoring
 // switch, the duplicate check and its exceptions, the sound, the capture policy, and arming by the hotkey.
-#include "unit/core/history/HistoryFixture.h"
+#include "ui/history/HistoryCapture.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MyClipboardBaseFormatFilter.h"
 #include "core/clip/Utf16Text.h"
+#include "platform/api/VirtualKeys.h"
 #include "platform/fake/FakePlatform.h"
-#include "ui/history/HistoryCapture.h"
+#include "unit/core/history/HistoryFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>

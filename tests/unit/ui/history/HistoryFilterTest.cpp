@@ -1,7 +1,7 @@
 // The list's filter as the search row builds it, run against a real history so the fragments also select what they
 // promise; and the counts of the clips-to-show modes.
-#include "unit/core/history/HistoryFixture.h"
 #include "ui/history/HistoryFilter.h"
+#include "unit/core/history/HistoryFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
