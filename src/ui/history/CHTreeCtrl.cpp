@@ -84,7 +84,9 @@ CHTreeCtrl::FillBatch::~FillBatch() {
     }
 }
 
-CHTreeCtrl::CHTreeCtrl() { Init(); }
+CHTreeCtrl::CHTreeCtrl() {
+    Init();
+}
 
 CHTreeCtrl::CHTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     Init();
@@ -161,7 +163,9 @@ wxTreeItemId CHTreeCtrl::NewestFrom(int k) const {
     return GetChildAt(root, newestAtTop ? static_cast<size_t>(k) : count - 1 - static_cast<size_t>(k));
 }
 
-wxTreeItemId CHTreeCtrl::GetNewestItem() const { return NewestFrom(0); }
+wxTreeItemId CHTreeCtrl::GetNewestItem() const {
+    return NewestFrom(0);
+}
 
 wxTreeItemId CHTreeCtrl::GetOldestItem() const {
     const wxTreeItemId root = GetRootItem();

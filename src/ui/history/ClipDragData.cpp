@@ -11,14 +11,15 @@ namespace qm {
 using platform::Bytes;
 
 namespace {
-Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 } // namespace
 
 std::vector<DragTarget> MakeDragTargets(const MCContentDataBase& clip, const DibToPngFunction& dibToPng) {
     std::vector<DragTarget> out;
     const auto add = [&out](const std::string& target, Bytes bytes) {
-        const bool taken =
-            std::any_of(out.begin(), out.end(), [&](const DragTarget& t) { return t.target == target; });
+        const bool taken = std::any_of(out.begin(), out.end(), [&](const DragTarget& t) { return t.target == target; });
         if (!taken)
             out.push_back({target, std::move(bytes)});
     };
@@ -70,6 +71,8 @@ wxString JoinClipTexts(const std::vector<wxString>& texts, const wxString& separ
     return out;
 }
 
-bool IsMergedTextType(int type) { return type >= 1 && type <= 3; }
+bool IsMergedTextType(int type) {
+    return type >= 1 && type <= 3;
+}
 
 } // namespace qm

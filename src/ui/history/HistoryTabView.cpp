@@ -21,18 +21,30 @@
 namespace {
 
 const MenuIconEntry kHistoryMenuIcons[] = {
-    {11007, "paste_clipboard", false, false}, {11008, "copy_clipboard", false, false},
-    {11346, "typein", false, false},          {11011, "rename", false, false},
-    {11012, "delete", false, false},          {5022, "options", false, false},
-    {11341, "lock", false, false},            {10123, "lock", false, false},
-    {5006, "power-off_red", false, false},    {11021, "save", false, false},
-    {10107, "hide", false, false},            {11028, "starred", false, false},
-    {11029, "unstarred", false, false},       {11339, "snippet_text", false, false},
-    {11340, "snippet_rtf", false, false},     {11338, "snippet_clip", false, false},
-    {11009, "plain_paste", false, false},     {11010, "plain_copy", false, false},
-    {11022, "multiple_paste", false, false},  {11024, "link", false, false},
-    {11023, "browser", false, false},         {11132, "labels", false, false},
-    {11022, "advanced", true, false},         {11339, "create_snippet", true, false},
+    {11007, "paste_clipboard", false, false},
+    {11008, "copy_clipboard", false, false},
+    {11346, "typein", false, false},
+    {11011, "rename", false, false},
+    {11012, "delete", false, false},
+    {5022, "options", false, false},
+    {11341, "lock", false, false},
+    {10123, "lock", false, false},
+    {5006, "power-off_red", false, false},
+    {11021, "save", false, false},
+    {10107, "hide", false, false},
+    {11028, "starred", false, false},
+    {11029, "unstarred", false, false},
+    {11339, "snippet_text", false, false},
+    {11340, "snippet_rtf", false, false},
+    {11338, "snippet_clip", false, false},
+    {11009, "plain_paste", false, false},
+    {11010, "plain_copy", false, false},
+    {11022, "multiple_paste", false, false},
+    {11024, "link", false, false},
+    {11023, "browser", false, false},
+    {11132, "labels", false, false},
+    {11022, "advanced", true, false},
+    {11339, "create_snippet", true, false},
     {10109, "quick_options", true, false},
 };
 
@@ -58,8 +70,12 @@ void SetShownBitmap(wxMenuItem* item, const wxBitmapBundle& bitmap) {
 
 } // namespace
 
-const MenuIconEntry* HistoryMenuIconsBegin() { return std::begin(kHistoryMenuIcons); }
-const MenuIconEntry* HistoryMenuIconsEnd() { return std::end(kHistoryMenuIcons); }
+const MenuIconEntry* HistoryMenuIconsBegin() {
+    return std::begin(kHistoryMenuIcons);
+}
+const MenuIconEntry* HistoryMenuIconsEnd() {
+    return std::end(kHistoryMenuIcons);
+}
 
 void UpdateHistoryMenuIcons(const HistoryMenus& menus, int toolbarSetting) {
     if (menus.menuBar) {
@@ -131,10 +147,13 @@ void ApplyHistoryTreeAppearance(CHTreeCtrl& tree) {
 
 HistoryPreview::HistoryPreview(CHTreeCtrl& tree, std::function<MyDataProvider*()> provider, PreviewHost host)
     : tooltipTimer(this, TIMER_ID_CH_TOOLTIP), tree(tree), provider(std::move(provider)), host(std::move(host)) {
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowItemTooltip(tooltipItem); }, TIMER_ID_CH_TOOLTIP);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { ShowItemTooltip(tooltipItem); }, TIMER_ID_CH_TOOLTIP);
 }
 
-HistoryPreview::~HistoryPreview() { tooltipTimer.Stop(); }
+HistoryPreview::~HistoryPreview() {
+    tooltipTimer.Stop();
+}
 
 void HistoryPreview::Hide() {
     if (host.hidePreviewTip)
@@ -170,7 +189,9 @@ void HistoryPreview::ShowItemTooltip(const wxTreeItemId& item) {
         host.showPreviewTip(preview, main.x + main.width + 1, tree.GetScreenPosition().y, main.x - 2);
 }
 
-void HistoryPreview::ShowTooltipForCurrentItem() { ShowItemTooltip(tree.GetFocusedItem()); }
+void HistoryPreview::ShowTooltipForCurrentItem() {
+    ShowItemTooltip(tree.GetFocusedItem());
+}
 
 void HistoryPreview::RefreshTooltipIfAffected(const std::vector<std::int32_t>& ids) {
     if (!qm::GetLiveOptions().ShowTooltipInMainWindow)

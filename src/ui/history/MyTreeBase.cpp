@@ -16,7 +16,9 @@ using namespace qm::tree;
 
 wxIMPLEMENT_DYNAMIC_CLASS(MyTreeBase, wxTreeCtrl);
 
-MyTreeBase::MyTreeBase() { BindHandlers(); }
+MyTreeBase::MyTreeBase() {
+    BindHandlers();
+}
 
 MyTreeBase::~MyTreeBase() = default;
 
@@ -63,9 +65,9 @@ void MyTreeBase::BindHandlers() {
             Refresh();
             event.Skip();
         });
-    for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
-                      wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
-                      wxEVT_SCROLLWIN_THUMBRELEASE})
+    for (auto type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
         Bind(type, [this](wxScrollWinEvent& event) {
             Refresh();
             event.Skip();
@@ -79,10 +81,18 @@ void MyTreeBase::BindHandlers() {
 
 // ---- The derived tree's part ----
 
-void MyTreeBase::ChangeNumberIcon() { wxFAIL_MSG("MyTreeBase !!!"); }
-void MyTreeBase::ResetNumberIcon() { wxFAIL_MSG("MyTreeBase !!!"); }
-void MyTreeBase::CreateImageList() { wxFAIL_MSG("MyTreeBase !!!"); }
-ItemDrawInfo MyTreeBase::GetItemDrawInfo(const wxTreeItemId&) { return {}; }
+void MyTreeBase::ChangeNumberIcon() {
+    wxFAIL_MSG("MyTreeBase !!!");
+}
+void MyTreeBase::ResetNumberIcon() {
+    wxFAIL_MSG("MyTreeBase !!!");
+}
+void MyTreeBase::CreateImageList() {
+    wxFAIL_MSG("MyTreeBase !!!");
+}
+ItemDrawInfo MyTreeBase::GetItemDrawInfo(const wxTreeItemId&) {
+    return {};
+}
 void MyTreeBase::RemoveShortcutItem(const wxTreeItemId&) {}
 void MyTreeBase::ShowItemContextMenu(const wxTreeItemId&) {}
 
@@ -360,8 +370,7 @@ wxRect MyTreeBase::GlyphRect(const wxTreeItemId& item, const wxRect& row) const 
     return wxRect(GlyphCentreX(item) - size / 2 + shift, row.y + (row.height - size) / 2, size, size);
 }
 
-RowLayout MyTreeBase::LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row,
-                                wxRect* glyph) {
+RowLayout MyTreeBase::LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row, wxRect* glyph) {
     const RowMetrics m = Metrics();
     wxRect textRect;
     GetBoundingRect(item, textRect, true);
@@ -428,8 +437,7 @@ void MyTreeBase::OnRowsPaint(wxPaintEvent&) {
     UpdateHoverState(mouse, wxFindWindowAtPoint(wxGetMousePosition()) == this);
 
     const bool highContrast = IsHighContrast();
-    const wxColour background =
-        highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : GetBackgroundColour();
+    const wxColour background = highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : GetBackgroundColour();
     dc.SetBackground(wxBrush(background));
     dc.Clear();
     const wxRect box = GetUpdateRegion().GetBox();
@@ -697,8 +705,8 @@ void MyTreeBase::OnDeleteItem(wxTreeEvent& event) {
 
 void MyTreeBase::OnTreeKeyDown(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
-    const bool pageKey = key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEUP ||
-                         key == WXK_NUMPAD_PAGEDOWN;
+    const bool pageKey =
+        key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEUP || key == WXK_NUMPAD_PAGEDOWN;
     if (!pageKey || event.GetModifiers() != wxMOD_NONE) {
         Refresh();
         event.Skip();

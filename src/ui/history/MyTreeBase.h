@@ -24,7 +24,7 @@ struct ItemDrawInfo {
     bool starSlot = false; // the item can be starred: an empty star shows on hover and a click is reported
     bool pasted = false;   // pasted since the list was filled
     bool showNumber = false;
-    wxString numberText;   // the item's shortcut character, "" when none
+    wxString numberText; // the item's shortcut character, "" when none
 };
 
 class MyTreeBase : public wxTreeCtrl {
@@ -120,8 +120,7 @@ private:
     void CentreOnRow(wxMouseEvent& event) const;
     void RefreshRect2(const wxRect& a, const wxRect& b);
     int GetNumberBoxWidth();
-    qm::tree::RowLayout LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row,
-                                  wxRect* glyph);
+    qm::tree::RowLayout LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row, wxRect* glyph);
     int GlyphCentreX(const wxTreeItemId& item) const;
     // The expand glyph of an item in a tree with buttons, in the given row.
     wxRect GlyphRect(const wxTreeItemId& item, const wxRect& row) const;

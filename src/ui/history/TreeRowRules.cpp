@@ -6,7 +6,9 @@
 
 namespace qm::tree {
 
-int RowBaseHeight(int charHeight, int dip16, int dip4) { return std::max(dip16, charHeight + dip4); }
+int RowBaseHeight(int charHeight, int dip16, int dip4) {
+    return std::max(dip16, charHeight + dip4);
+}
 
 int RowHeightForFactor(int base, int factor) {
     const long long height = static_cast<long long>(base) * factor / 10;
@@ -110,8 +112,12 @@ RowColours ChooseRowColours(const RowColourInput& in, const ThemePalette& palett
     return out;
 }
 
-bool PastedStyleIsBold(long style) { return style == 1 || style == 3; }
-bool PastedStyleIsAccent(long style) { return style == 2 || style == 3; }
+bool PastedStyleIsBold(long style) {
+    return style == 1 || style == 3;
+}
+bool PastedStyleIsAccent(long style) {
+    return style == 2 || style == 3;
+}
 
 wxString CutTextToWidth(const wxString& text, int maxWidth, const std::function<int(const wxString&)>& measure) {
     wxString line;

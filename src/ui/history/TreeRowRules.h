@@ -25,15 +25,15 @@ int RowHeightForFactor(int base, int factor);
 
 // The painter's design sizes converted to pixels for one window.
 struct RowMetrics {
-    int icon = 16;       // icon square
-    int one = 1;         // max(1, 1 DIP): hairlines and small gaps
+    int icon = 16; // icon square
+    int one = 1;   // max(1, 1 DIP): hairlines and small gaps
     int gap2 = 2;
     int gap3 = 3;
     int gap6 = 6;
     int gap8 = 8;
-    int radius = 4;      // row corners
-    int pillWidth = 3;   // focus pill
-    int pillInset = 8;   // the pill is this much shorter than the row shape
+    int radius = 4;    // row corners
+    int pillWidth = 3; // focus pill
+    int pillInset = 8; // the pill is this much shorter than the row shape
     int minNumberBox = 16;
 
     // Converts every size with the window's FromDIP.
@@ -42,29 +42,29 @@ struct RowMetrics {
 
 struct RowLayoutInput {
     int clientWidth = 0;
-    int textRectX = 0;         // left of the toolkit's text rectangle of the item
-    int scrollX = 0;           // horizontal scroll position, pixels
-    bool hasButtons = false;   // a tree with expand buttons
-    bool isFolder = false;     // drawing type 6
+    int textRectX = 0;       // left of the toolkit's text rectangle of the item
+    int scrollX = 0;         // horizontal scroll position, pixels
+    bool hasButtons = false; // a tree with expand buttons
+    bool isFolder = false;   // drawing type 6
     bool hasChildren = false;
     int indent = 0;            // the tree's indent, pixels
     int parentGlyphRight = -1; // right edge of the parent's expand glyph; -1 when the parent is the root
     bool showNumber = false;   // shortcut characters are on for the tree
     int numberBoxWidth = 0;
-    bool starAllowed = false;  // stars are shown in lists and the item is starred or can be
+    bool starAllowed = false; // stars are shown in lists and the item is starred or can be
 };
 
 struct RowLayout {
     int iconX = 0;
     int textX = 0;
-    int clipLeft = 0;          // icon and text are cut on the left here
-    bool numberBox = false;    // the shortcut box is drawn
-    int numberBoxX = 0;        // its left; its width is the input's numberBoxWidth
-    bool star = false;         // the star area is not empty
-    int starX = 0;             // left of the icon-sized star square
-    bool icon = false;         // the type icon is drawn
-    bool text = false;         // the text is drawn
-    int rightEdge = 0;         // the text ends here
+    int clipLeft = 0;       // icon and text are cut on the left here
+    bool numberBox = false; // the shortcut box is drawn
+    int numberBoxX = 0;     // its left; its width is the input's numberBoxWidth
+    bool star = false;      // the star area is not empty
+    int starX = 0;          // left of the icon-sized star square
+    bool icon = false;      // the type icon is drawn
+    bool text = false;      // the text is drawn
+    int rightEdge = 0;      // the text ends here
 };
 
 // Where icon, text, shortcut box and star go. As the row narrows the box goes first, then the star, then the icon
@@ -74,10 +74,10 @@ RowLayout LayoutRow(const RowLayoutInput& in, const RowMetrics& m);
 // ---- Colours ----
 
 struct RowColourInput {
-    wxColour background;      // the tree's background
-    wxColour foreground;      // the tree's text colour
-    wxColour itemBackground;  // the item's own, invalid when it has none
-    wxColour itemText;        // the item's own, invalid when it has none
+    wxColour background;     // the tree's background
+    wxColour foreground;     // the tree's text colour
+    wxColour itemBackground; // the item's own, invalid when it has none
+    wxColour itemText;       // the item's own, invalid when it has none
     bool selected = false;
     bool dropHighlighted = false;
     bool treeHasFocus = false;

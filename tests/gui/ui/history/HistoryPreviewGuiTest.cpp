@@ -27,7 +27,8 @@ protected:
             shown.push_back({data, x, y, altX});
         };
         host.hidePreviewTip = [this] { ++hidden; };
-        preview = std::make_unique<HistoryPreview>(*tree, [this] { return &provider; }, host);
+        preview = std::make_unique<HistoryPreview>(
+            *tree, [this] { return &provider; }, host);
         // The list's selection-changed handler.
         tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
             preview->OnSelectionChanged(event.GetItem(), false);
@@ -162,14 +163,14 @@ TEST_F(HistoryPreviewFixture, ToolbarPicturesAndScreenshotOfThePreview) {
     StoreTexts(3, "A clip with some text to preview, number ");
     Fill();
     auto* tip = new PreviewTip(frame);
-    preview = std::make_unique<HistoryPreview>(*tree, [this] { return &provider; },
-                                               PreviewHost{[this] { return frame->IsActive(); },
-                                                           [this] { return frame->GetScreenRect(); },
-                                                           [tip](const ClipPreviewData& d, int x, int y, int altX) {
-                                                               tip->SetContent(d);
-                                                               tip->ShowAt(x, y, altX);
-                                                           },
-                                                           [tip] { tip->Hide(); }});
+    preview = std::make_unique<HistoryPreview>(
+        *tree, [this] { return &provider; },
+        PreviewHost{[this] { return frame->IsActive(); }, [this] { return frame->GetScreenRect(); },
+                    [tip](const ClipPreviewData& d, int x, int y, int altX) {
+                        tip->SetContent(d);
+                        tip->ShowAt(x, y, altX);
+                    },
+                    [tip] { tip->Hide(); }});
     tree->SelectNewestItem();
     preview->ShowTooltipForCurrentItem();
     ASSERT_TRUE(PumpUntil([&] { return tip->IsShownOnScreen(); }));

@@ -55,12 +55,12 @@ struct AssertRecorder {
     }
     AssertRecorder() {
         Messages().clear();
-        previous = wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString& cond,
-                                         const wxString& msg) {
-            wxString condition = cond;
-            condition.Replace("\"", "");
-            Messages().push_back((condition + ": " + msg).utf8_string());
-        });
+        previous =
+            wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString& cond, const wxString& msg) {
+                wxString condition = cond;
+                condition.Replace("\"", "");
+                Messages().push_back((condition + ": " + msg).utf8_string());
+            });
     }
     ~AssertRecorder() { wxSetAssertHandler(previous); }
     wxAssertHandler_t previous;
@@ -128,7 +128,8 @@ protected:
     void StoreTexts(int count, const wxString& prefix = "Clip ") {
         provider.BeginTransaction();
         for (int i = 0; i < count; ++i)
-            ASSERT_GT(provider.AddNewLogEntry(MakeTextClip(prefix + wxString::Format("%d", i + 1)), &noCheck, false), 0);
+            ASSERT_GT(provider.AddNewLogEntry(MakeTextClip(prefix + wxString::Format("%d", i + 1)), &noCheck, false),
+                      0);
         provider.CommitTransaction();
     }
 

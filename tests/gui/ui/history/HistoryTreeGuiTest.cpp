@@ -131,11 +131,11 @@ TEST_F(HistoryTreeFixture, ItemOperationsKeepDataAndReportBadItems) {
     const auto bare = tree->AppendItem(tree->GetRootItem(), "no data");
     EXPECT_EQ(tree->GetMyItemId(bare), 0);
     EXPECT_EQ(tree->GetMyItemType(bare), 0);
-    EXPECT_EQ(AssertRecorder::Messages(),
-              (std::vector<std::string>{"item.IsOk(): GetMyItemType: current item is not OK",
-                                        "item.IsOk(): SetStarredFlag: current item is not OK",
-                                        "pdata: GetMyItemId: item data is NULL",
-                                        "pdata: GetMyItemType: item data is NULL"}));
+    EXPECT_EQ(
+        AssertRecorder::Messages(),
+        (std::vector<std::string>{"item.IsOk(): GetMyItemType: current item is not OK",
+                                  "item.IsOk(): SetStarredFlag: current item is not OK",
+                                  "pdata: GetMyItemId: item data is NULL", "pdata: GetMyItemType: item data is NULL"}));
     tree->DeleteAllItems();
     EXPECT_FALSE(tree->GetFocusedItem().IsOk());
     EXPECT_FALSE(tree->SelectNewestItem());

@@ -1,12 +1,14 @@
+#include "ui/history/ClipDragData.h"
 #include "core/clip/MCContentData.h"
 #include "core/clip/StandardClipboardFormats.h"
 #include "platform/api/ClipConvert.h"
-#include "ui/history/ClipDragData.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 void AddRaw(MCContentDataBase& clip, const wxString& name, const std::string& bytes) {
     auto format = std::make_shared<MCFormatData>();
@@ -35,8 +37,8 @@ TEST(ClipDragData, EveryFormatBecomesTheTargetsTheClipboardServes) {
     std::vector<std::string> names;
     for (const auto& t : targets)
         names.push_back(t.target);
-    EXPECT_EQ(names, (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "text/html",
-                                               "text/uri-list", "image/png", "text/rtf", "image/svg+xml"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "text/html", "text/uri-list",
+                                               "image/png", "text/rtf", "image/svg+xml"}));
     EXPECT_EQ(Text(targets[0].bytes), "a\nb");
     EXPECT_EQ(Text(targets[1].bytes), "a\nb");
     EXPECT_EQ(Text(targets[2].bytes), "<b>x</b>");
@@ -50,9 +52,8 @@ TEST(ClipDragData, PicturesThatCannotBeEncodedAndEmptyFormatsAreLeftOut) {
     AddRaw(clip, "CF_DIB", "broken");
     AddRaw(clip, "CF_HDROP", "xx"); // not a file list
     AddRaw(clip, "HTML Format", "");
-    const auto targets = qm::MakeDragTargets(clip, [](const std::vector<std::uint8_t>&) {
-        return std::optional<std::vector<std::uint8_t>>();
-    });
+    const auto targets = qm::MakeDragTargets(
+        clip, [](const std::vector<std::uint8_t>&) { return std::optional<std::vector<std::uint8_t>>(); });
     EXPECT_TRUE(targets.empty());
 }
 

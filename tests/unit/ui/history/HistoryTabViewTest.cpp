@@ -1,5 +1,5 @@
-#include "core/LiveOptions.h"
 #include "ui/history/HistoryTabView.h"
+#include "core/LiveOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -38,9 +38,9 @@ TEST(TreeRowRules, NarrowingDropsTheBoxThenTheStarThenIconAndText) {
         {84, true, true, true, false, 40, 34},   // the text has no room left
         {83, false, true, true, true, 61, 55},   // the star keeps the right end, the box goes
         {62, false, true, true, false, 40, 34},
-        {61, false, false, true, true, 0, 55},   // no room for the star either
+        {61, false, false, true, true, 0, 55}, // no room for the star either
         {41, false, false, true, true, 0, 35},
-        {40, false, false, true, false, 0, 34},  // the text goes first of the two, then the icon
+        {40, false, false, true, false, 0, 34}, // the text goes first of the two, then the icon
         {35, false, false, true, false, 0, 29},
         {34, false, false, false, false, 0, 28},
     };
@@ -98,7 +98,9 @@ TEST(TreeRowRules, IconPositionFollowsTheTextRectangleWithLimits) {
 }
 
 namespace {
-wxColour Derive(const wxColour& c, bool pressed) { return pressed ? wxColour(1, 2, 3) : wxColour(4, 5, 6); }
+wxColour Derive(const wxColour& c, bool pressed) {
+    return pressed ? wxColour(1, 2, 3) : wxColour(4, 5, 6);
+}
 } // namespace
 
 TEST(TreeRowRules, RowColoursFollowSelectionFocusHoverAndPasted) {
@@ -211,13 +213,12 @@ TEST(TreeRowRules, PageKeysMoveToThePageEdgeThenByAPage) {
         bool down;
         int steps;
     } cases[] = {
-        {0, 0, 9, true, 9},    // to the last row shown
-        {9, 0, 9, true, 9},    // from there one page on
-        {4, 0, 9, false, -4},  // to the first row shown
-        {0, 0, 9, false, -9},  // from there one page back
-        {-1, 0, 9, true, 10},  // a partly shown row above the page
-        {10, 0, 9, false, -10},
-        {0, 0, 0, true, 1},    // one row per page still moves
+        {0, 0, 9, true, 9},                         // to the last row shown
+        {9, 0, 9, true, 9},                         // from there one page on
+        {4, 0, 9, false, -4},                       // to the first row shown
+        {0, 0, 9, false, -9},                       // from there one page back
+        {-1, 0, 9, true, 10},                       // a partly shown row above the page
+        {10, 0, 9, false, -10}, {0, 0, 0, true, 1}, // one row per page still moves
         {0, 0, 0, false, -1},
     };
     for (const auto& c : cases)
