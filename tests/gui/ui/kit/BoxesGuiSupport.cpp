@@ -37,8 +37,12 @@ void UseBuildResources() {
         return true;
     }();
     (void)once;
-    ResourceArchiveUrl =
-        wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8((BuildFolder() / "src" / "resource.bin").string())));
+#ifdef QM_RESOURCE_ARCHIVE
+    const fs::path archive = QM_RESOURCE_ARCHIVE;
+#else
+    const fs::path archive = BuildFolder() / "src" / "resource.bin";
+#endif
+    ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(archive.string())));
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
