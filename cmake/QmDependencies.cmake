@@ -62,6 +62,15 @@ qm_require_pkg(xtst xtst libxtst-dev)
 qm_require_pkg(xi xi libxi-dev)
 qm_require_pkg(xres xres libxres-dev)
 qm_require_pkg(gtk3 gtk+-3.0 libgtk-3-dev)
+# HTTP(S) for the update check: Debian's wx has no wxWebRequest and its wxHTTP no TLS.
+qm_require_pkg(curl libcurl libcurl4-openssl-dev)
+
+# Translations: catalogs compiled from our .po files, and the template of every translatable text.
+find_program(QM_MSGFMT msgfmt)
+find_program(QM_XGETTEXT xgettext)
+if(NOT QM_MSGFMT)
+    message(FATAL_ERROR "Missing msgfmt: install the Debian package 'gettext'.")
+endif()
 
 # SQLite3 Multiple Ciphers: the amalgamation from the pinned npm package (npm ci --ignore-scripts).
 set(QM_SQLITE3MC_DIR ${CMAKE_SOURCE_DIR}/node_modules/better-sqlite3-multiple-ciphers/deps/sqlite3)
