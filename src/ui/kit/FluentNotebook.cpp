@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+wxIMPLEMENT_ABSTRACT_CLASS(FluentNotebook, wxAuiNotebook);
+
 namespace {
 
 DipToPixels DipFor(const wxWindow* window) {

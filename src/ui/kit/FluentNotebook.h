@@ -14,6 +14,8 @@ public:
 private:
     // Scrolls the strip so that the selected tab stays in view (after a resize).
     void KeepSelectionVisible();
+
+    wxDECLARE_ABSTRACT_CLASS(FluentNotebook);
 };
 
 // The font a tab caption is drawn in: the tab art's bold font for the active tab, its normal font otherwise (the

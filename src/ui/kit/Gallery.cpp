@@ -3,8 +3,11 @@
 #ifdef QM_TEST_HOOKS
 
 #include "platform/api/Platform.h"
+#include "ui/kit/FluentComboBox.h"
 #include "ui/kit/FluentIconButton.h"
 #include "ui/kit/FluentIcons.h"
+#include "ui/kit/FluentNotebook.h"
+#include "ui/kit/FluentSearchBox.h"
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/ThemePalette.h"
 
@@ -24,21 +27,35 @@
 namespace {
 
 // What a control family gets to add its samples: the panel to create them in, and Add to place and report them.
+// Families go side by side in columns, so the frame stays within a screen at GDK_SCALE=2.
 class GalleryPage {
 public:
-    GalleryPage(wxWindow* parent, wxSizer* sizer) : m_parent(parent), m_sizer(sizer) {}
+    GalleryPage(wxWindow* parent, wxSizer* columns) : m_parent(parent), m_columns(columns) {}
     wxWindow* GetParent() const { return m_parent; }
-    // Places a control at its best size and lists it in the printed report.
-    void Add(wxWindow* control) {
-        m_sizer->Add(control, 0, wxALL, m_parent->FromDIP(8));
-        m_controls.push_back(control);
+    // Following controls go into a new column.
+    void StartColumn() {
+        m_sizer = new wxBoxSizer(wxVERTICAL);
+        m_columns->Add(m_sizer);
     }
-    const std::vector<wxWindow*>& GetControls() const { return m_controls; }
+    // Places a control at its best size and lists it in the printed report, as its class name followed by
+    // "/<variant>" when one is given (else "/disabled" for a disabled control).
+    void Add(wxWindow* control, const std::string& variant = {}) {
+        if (!m_sizer)
+            StartColumn();
+        m_sizer->Add(control, 0, wxALL, m_parent->FromDIP(8));
+        m_controls.push_back({control, variant});
+    }
+    struct Entry {
+        wxWindow* control;
+        std::string variant;
+    };
+    const std::vector<Entry>& GetControls() const { return m_controls; }
 
 private:
     wxWindow* m_parent;
-    wxSizer* m_sizer;
-    std::vector<wxWindow*> m_controls;
+    wxSizer* m_columns;
+    wxSizer* m_sizer = nullptr;
+    std::vector<Entry> m_controls;
 };
 
 void PrintLine(const std::string& line) {
@@ -83,15 +100,52 @@ void AddTextFields(GalleryPage& page) {
     page.Add(text);
 }
 
+void AddNotebooks(GalleryPage& page) {
+    page.StartColumn();
+    auto* notebook = new FluentNotebook(page.GetParent(), wxID_ANY);
+    for (const char* caption : {"Clipboard history", "Snippets of the second database with a long name", "Work"}) {
+        auto* tab = new wxPanel(notebook);
+        tab->SetBackgroundColour(GetThemePalette().controlBackground);
+        notebook->AddPage(tab, caption, notebook->GetPageCount() == 0);
+    }
+    notebook->SetMinSize(page.GetParent()->FromDIP(wxSize(400, 120)));
+    page.Add(notebook);
+}
+
+void AddComboBoxes(GalleryPage& page) {
+    wxArrayString choices;
+    for (const char* choice : {"All formats", "Text", "Rich Text Format and HTML Format", "Pictures"})
+        choices.Add(choice);
+    page.Add(new FluentComboBox(page.GetParent(), wxID_ANY, choices));
+    auto* disabled = new FluentComboBox(page.GetParent(), wxID_ANY, choices);
+    disabled->Enable(false);
+    page.Add(disabled);
+    page.Add(new FluentComboBox(page.GetParent(), wxID_ANY, wxArrayString()), "empty");
+}
+
+void AddTextBoxes(GalleryPage& page) {
+    const wxSize width = page.GetParent()->FromDIP(wxSize(200, -1));
+    auto* text = new FluentTextCtrl(page.GetParent(), wxID_ANY, "Title");
+    text->SetMinSize(width);
+    page.Add(text);
+    auto* search = new FluentSearchBox(page.GetParent(), wxID_ANY, "Search", true);
+    search->SetMinSize(width);
+    page.Add(search);
+    auto* noIcon = new FluentSearchBox(page.GetParent(), wxID_ANY, "Search in snippets", false);
+    noIcon->SetMinSize(width);
+    page.Add(noIcon, "noicon");
+}
+
 using GalleryFamily = void (*)(GalleryPage&);
-const GalleryFamily kFamilies[] = {AddIconButtons, AddToolBars, AddTextFields};
+const GalleryFamily kFamilies[] = {AddIconButtons, AddToolBars,  AddTextFields,
+                                   AddTextBoxes,   AddNotebooks, AddComboBoxes};
 
 class GalleryFrame : public wxFrame {
 public:
     GalleryFrame() : wxFrame(nullptr, wxID_ANY, "Quillmere gallery") {
         auto* panel = new wxPanel(this);
         panel->SetBackgroundColour(GetThemePalette().windowBackground);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         m_page = std::make_unique<GalleryPage>(panel, sizer);
         for (GalleryFamily family : kFamilies)
             family(*m_page);
@@ -143,15 +197,17 @@ private:
 
     void Report() {
         const double scale = GetContentScaleFactor();
-        for (wxWindow* control : m_page->GetControls()) {
+        for (const auto& [control, variant] : m_page->GetControls()) {
             std::string name = wxString(control->GetClassInfo()->GetClassName()).utf8_string();
-            if (!control->IsThisEnabled())
+            if (!variant.empty())
+                name += "/" + variant;
+            else if (!control->IsThisEnabled())
                 name += "/disabled";
             PrintLine("control " + name + " " + PhysicalRect(control->GetScreenRect(), scale));
         }
         // Toolbar items by the same rectangles the tooltips hit-test.
-        for (wxWindow* control : m_page->GetControls()) {
-            auto* toolBar = wxDynamicCast(control, wxToolBar);
+        for (const auto& entry : m_page->GetControls()) {
+            auto* toolBar = wxDynamicCast(entry.control, wxToolBar);
             auto* toolkit = toolBar ? qm::platform::GetPlatform().GetUiToolkit() : nullptr;
             if (!toolkit)
                 continue;
