@@ -2,6 +2,7 @@
 // touches on widgets wx has no call for.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,8 +39,13 @@ public:
     // The theme's own dark variant for this program (gtk-application-prefer-dark-theme).
     virtual void SetPreferDarkTheme(bool dark) = 0;
 
-    // Padding inside each tool of a toolbar, in pixels per whole side pair (half on each side).
-    virtual void SetToolbarPadding(NativeWidget toolbar, int horizontal, int vertical) = 0;
+    // Pictures on menu items: GTK hides them unless told otherwise.
+    virtual void SetMenuImagesShown(bool shown) = 0;
+
+    // A toolbar's background (0xRRGGBB; the theme's toolbar node paints over the widget's own colour) and the padding
+    // inside each tool, in pixels for both sides together (half on each side).
+    virtual void SetToolbarStyle(NativeWidget toolbar, std::uint32_t background, int horizontalPadding,
+                                 int verticalPadding) = 0;
 
     // Popups (tooltips, previews): never take the focus when shown, stand above other windows, let clicks and
     // hovering through to what lies below.

@@ -1,5 +1,7 @@
 #include "platform/fake/FakeUiToolkit.h"
 
+#include <cstdio>
+
 namespace qm::platform {
 
 std::optional<ColorScheme> FakeUiToolkit::ReadPortalColorScheme(int timeoutMs) {
@@ -22,8 +24,16 @@ void FakeUiToolkit::SetPreferDarkTheme(bool dark) {
     preferDark = dark;
 }
 
-void FakeUiToolkit::SetToolbarPadding(NativeWidget, int horizontal, int vertical) {
-    calls.push_back("toolbar-padding " + std::to_string(horizontal) + " " + std::to_string(vertical));
+void FakeUiToolkit::SetMenuImagesShown(bool shown) {
+    calls.push_back(std::string("menu-images ") + (shown ? "1" : "0"));
+}
+
+void FakeUiToolkit::SetToolbarStyle(NativeWidget, std::uint32_t background, int horizontalPadding,
+                                    int verticalPadding) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(background & 0xFFFFFF));
+    calls.push_back("toolbar " + std::string(colour) + " " + std::to_string(horizontalPadding) + " " +
+                    std::to_string(verticalPadding));
 }
 
 } // namespace qm::platform

@@ -18,7 +18,9 @@ public:
     bool IsThemeInstalled(const std::string& name) override { return installedThemes.count(name) > 0; }
     void SetThemeName(const std::string& name) override;
     void SetPreferDarkTheme(bool dark) override;
-    void SetToolbarPadding(NativeWidget toolbar, int horizontal, int vertical) override;
+    void SetMenuImagesShown(bool shown) override;
+    void SetToolbarStyle(NativeWidget toolbar, std::uint32_t background, int horizontalPadding,
+                         int verticalPadding) override;
     void SetNoActivate(NativeWidget) override { calls.push_back("no-activate"); }
     void RaiseWindow(NativeWidget) override { calls.push_back("raise"); }
     void SetEmptyInputShape(NativeWidget) override { calls.push_back("empty-input-shape"); }
@@ -43,7 +45,7 @@ public:
     std::set<std::string> installedThemes{"Adwaita", "HighContrast"};
 
     // What was asked, one line per call: "portal 500", "desktop", "theme Name", "prefer-dark 1",
-    // "toolbar-padding 12 16".
+    // "menu-images 1", "toolbar FBFBFB 12 16".
     std::vector<std::string> calls;
     std::optional<bool> preferDark;
     std::map<NativeWidget, std::string> accessibleNames;

@@ -205,19 +205,32 @@ void X11UiToolkit::SetPreferDarkTheme(bool dark) {
         g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
 }
 
-void X11UiToolkit::SetToolbarPadding(NativeWidget toolbar, int horizontal, int vertical) {
+void X11UiToolkit::SetMenuImagesShown(bool shown) {
+    // wx makes items with a picture GtkImageMenuItems, which show it only with this setting on.
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-menu-images", shown ? TRUE : FALSE, nullptr);
+}
+
+void X11UiToolkit::SetToolbarStyle(NativeWidget toolbar, std::uint32_t background, int horizontalPadding,
+                                   int verticalPadding) {
     GtkToolbar* bar = FindToolbar(static_cast<GtkWidget*>(toolbar));
     GdkScreen* screen = bar ? gtk_widget_get_screen(GTK_WIDGET(bar)) : nullptr;
     if (!screen)
         return;
-    // One screen-wide rule per padding, selected by a class on the toolbar, so tools added later get it too.
-    static std::map<std::pair<int, int>, GtkCssProvider*> providers;
-    const std::string cssClass = "qm-pad-" + std::to_string(horizontal) + "-" + std::to_string(vertical);
-    auto [it, added] = providers.emplace(std::make_pair(horizontal, vertical), nullptr);
+    // One screen-wide rule per style, selected by a class on the toolbar, so tools added later get it too.
+    static std::map<std::string, GtkCssProvider*> providers;
+    char colour[8];
+    g_snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(background & 0xFFFFFF));
+    const std::string cssClass = "qm-toolbar-" + std::string(colour) + "-" + std::to_string(horizontalPadding) + "-" +
+                                 std::to_string(verticalPadding);
+    auto [it, added] = providers.emplace(cssClass, nullptr);
     if (added) {
         it->second = gtk_css_provider_new();
-        const std::string css = "toolbar." + cssClass + " toolbutton > button { padding: " +
-                                std::to_string(vertical / 2) + "px " + std::to_string(horizontal / 2) + "px; }";
+        // GTK's own minimum button size would swallow small paddings: the tool is its icon plus the padding.
+        const std::string css = "toolbar." + cssClass + " { background: #" + colour + "; }\n" + "toolbar." + cssClass +
+                                " toolbutton > button { min-height: 0; min-width: 0; padding: " +
+                                std::to_string(verticalPadding / 2) + "px " + std::to_string(horizontalPadding / 2) +
+                                "px; }";
         gtk_css_provider_load_from_data(it->second, css.c_str(), -1, nullptr);
         gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(it->second),
                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -226,7 +239,7 @@ void X11UiToolkit::SetToolbarPadding(NativeWidget toolbar, int horizontal, int v
     GList* classes = gtk_style_context_list_classes(style);
     for (GList* c = classes; c; c = c->next) {
         const std::string existing = static_cast<const char*>(c->data);
-        if (existing.rfind("qm-pad-", 0) == 0 && existing != cssClass)
+        if (existing.rfind("qm-toolbar-", 0) == 0 && existing != cssClass)
             gtk_style_context_remove_class(style, existing.c_str());
     }
     g_list_free(classes);

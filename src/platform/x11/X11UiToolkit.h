@@ -13,7 +13,9 @@ public:
     bool IsThemeInstalled(const std::string& name) override;
     void SetThemeName(const std::string& name) override;
     void SetPreferDarkTheme(bool dark) override;
-    void SetToolbarPadding(NativeWidget toolbar, int horizontal, int vertical) override;
+    void SetMenuImagesShown(bool shown) override;
+    void SetToolbarStyle(NativeWidget toolbar, std::uint32_t background, int horizontalPadding,
+                         int verticalPadding) override;
     // Popups and toolbars (X11UiToolkitPopups.cpp).
     void SetNoActivate(NativeWidget window) override;
     void RaiseWindow(NativeWidget window) override;

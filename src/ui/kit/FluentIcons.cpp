@@ -177,6 +177,17 @@ std::string FormatOpacity(unsigned char alpha) {
     return std::string(buffer, result.ptr);
 }
 
+// GTK shows pictures on menu items only when its menu-images setting is on; any menu with icons passes here first.
+void EnsureMenuImagesShown() {
+    static bool done = false;
+    if (done)
+        return;
+    if (auto* toolkit = qm::platform::GetPlatform().GetUiToolkit()) {
+        toolkit->SetMenuImagesShown(true);
+        done = true;
+    }
+}
+
 bool IsHighContrast() {
     auto* toolkit = qm::platform::GetPlatform().GetUiToolkit();
     return toolkit && IsHighContrastThemeName(toolkit->GetThemeName());
@@ -307,6 +318,7 @@ wxBitmapBundle GetMenuBitmap(const wxString& name, int toolbarSetting, bool noPn
 
 wxMenuItem* CreateMenuItemWithIcon(wxMenu* menu, int id, const wxString& text, const wxString& iconName,
                                    int toolbarSetting, bool noPng) {
+    EnsureMenuImagesShown();
     auto* item = new wxMenuItem(menu, id, text, wxString(), wxITEM_NORMAL, nullptr);
     const wxBitmapBundle bitmap = ToolbarIcons::GetMenuBitmap(iconName, toolbarSetting, noPng);
     if (bitmap.IsOk())
@@ -317,6 +329,7 @@ wxMenuItem* CreateMenuItemWithIcon(wxMenu* menu, int id, const wxString& text, c
 
 wxMenuItem* CreateSubMenuItemWithIcon(wxMenu* menu, wxMenu* subMenu, const wxString& text, const wxString& iconName,
                                       int toolbarSetting) {
+    EnsureMenuImagesShown();
     auto* item = new wxMenuItem(menu, wxID_ANY, text, wxString(), wxITEM_NORMAL, subMenu);
     const wxBitmapBundle bitmap = ToolbarIcons::GetMenuBitmap(iconName, toolbarSetting, false);
     if (bitmap.IsOk())
@@ -339,6 +352,7 @@ bool EntryMatches(const MenuIconEntry& entry, wxMenuItem* item) {
 void RefreshMenuIcons(wxMenu* menu, int toolbarSetting, const MenuIconEntry* first, const MenuIconEntry* end) {
     if (!menu)
         return;
+    EnsureMenuImagesShown();
     for (size_t pos = 0; pos < menu->GetMenuItemCount(); ++pos) {
         wxMenuItem* item = menu->FindItemByPosition(pos);
         if (wxMenu* subMenu = item->GetSubMenu())
@@ -346,13 +360,17 @@ void RefreshMenuIcons(wxMenu* menu, int toolbarSetting, const MenuIconEntry* fir
         const MenuIconEntry* entry = std::find_if(first, end, [item](const MenuIconEntry& e) {
             return EntryMatches(e, item);
         });
-        if (entry == end)
+        // GTK has no picture on check and radio items (and complains when given one).
+        if (entry == end || item->IsCheckable())
             continue;
+        const wxBitmapBundle bitmap =
+            ToolbarIcons::GetMenuBitmap(wxString::FromUTF8(entry->iconName), toolbarSetting, entry->noPng);
         // GTK shows a picture set on an item already in a menu only once the item is inserted anew.
+        const bool enabled = item->IsEnabled();
         menu->Remove(item);
-        item->SetBitmap(ToolbarIcons::GetMenuBitmap(wxString::FromUTF8(entry->iconName), toolbarSetting,
-                                                    entry->noPng));
+        item->SetBitmap(bitmap);
         menu->Insert(pos, item);
+        item->Enable(enabled);
     }
 }
 
@@ -368,9 +386,13 @@ void StyleToolBar(wxToolBar* toolbar, int iconSize) {
     toolbar->SetForegroundColour(palette.textColour);
     toolbar->SetToolPacking(toolbar->FromDIP(12));
     toolbar->SetToolSeparation(toolbar->FromDIP(8));
-    if (auto* toolkit = qm::platform::GetPlatform().GetUiToolkit())
-        toolkit->SetToolbarPadding(toolbar->GetHandle(), toolbar->FromDIP(12),
-                                   toolbar->FromDIP(std::max(32 - iconSize, 12)));
+    // No padding message on GTK: the toolkit styles the toolbar's tools (and its background, which the theme's
+    // toolbar node would paint over the colour above).
+    if (auto* toolkit = qm::platform::GetPlatform().GetUiToolkit()) {
+        const wxColour& bg = palette.surfaceBackground;
+        toolkit->SetToolbarStyle(toolbar->GetHandle(), std::uint32_t(bg.Red()) << 16 | bg.Green() << 8 | bg.Blue(),
+                                 toolbar->FromDIP(12), toolbar->FromDIP(std::max(32 - iconSize, 12)));
+    }
 }
 
 int GetClipTypeIconId(int type) {

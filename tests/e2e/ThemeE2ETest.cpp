@@ -1,0 +1,96 @@
+#include "common/Screenshot.h"
+#include "common/Subprocess.h"
+
+#include <gtest/gtest.h>
+#include <wx/colour.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace qm::test;
+
+namespace {
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The placeholder main window of `pid`, once it is mapped.
+std::optional<Geometry> MainWindowGeometry(pid_t pid) {
+    const auto ids = RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid),
+                                 "--name", "^Quillmere$"});
+    if (!ids || ids->empty())
+        return std::nullopt;
+    const auto shell = RunCommand({"xdotool", "getwindowgeometry", "--shell", ids->substr(0, ids->find('\n'))});
+    if (!shell)
+        return std::nullopt;
+    Geometry g;
+    std::istringstream lines(*shell);
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    if (g.width <= 0 || g.height <= 0)
+        return std::nullopt;
+    return g;
+}
+
+// The colour of a 20 × 20 patch in the middle of the window when all of it is one colour (the window is painted).
+std::optional<wxColour> MiddlePatch(const wxImage& shot, const Geometry& g) {
+    const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
+    if (!shot.IsOk() || cx + 10 >= shot.GetWidth() || cy + 10 >= shot.GetHeight())
+        return std::nullopt;
+    const wxColour first(shot.GetRed(cx, cy), shot.GetGreen(cx, cy), shot.GetBlue(cx, cy));
+    for (int y = cy - 10; y < cy + 10; ++y)
+        for (int x = cx - 10; x < cx + 10; ++x)
+            if (wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) != first)
+                return std::nullopt;
+    // An unpainted window shows black on Xvfb.
+    if (first == *wxBLACK)
+        return std::nullopt;
+    return first;
+}
+
+} // namespace
+
+TEST(Theme, TheThemeSettingGivesADarkOrALightMainWindow) {
+    const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
+    for (const auto& [theme, dark] : {std::pair{2, true}, std::pair{1, false}}) {
+        SCOPED_TRACE("Theme=" + std::to_string(theme));
+        fs::create_directories(folder);
+        std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\nTheme=" << theme << "\n";
+        Subprocess program({QM_PROGRAM_PATH});
+        ASSERT_TRUE(program.IsStarted());
+        std::optional<Geometry> geometry;
+        ASSERT_TRUE(WaitUntil([&] { return (geometry = MainWindowGeometry(program.GetPid())).has_value(); },
+                              std::chrono::seconds(15)));
+        const std::string name = dark ? "main-window-theme-dark" : "main-window-theme-light";
+        std::optional<wxColour> patch;
+        EXPECT_TRUE(WaitUntil([&] { return (patch = MiddlePatch(TakeScreenshot(name), *geometry)).has_value(); },
+                              std::chrono::seconds(10)));
+        if (patch) {
+            const double luminance = (0.299 * patch->Red() + 0.587 * patch->Green() + 0.114 * patch->Blue()) / 255;
+            if (dark)
+                EXPECT_LT(luminance, 0.5) << patch->GetAsString(wxC2S_HTML_SYNTAX);
+            else
+                EXPECT_GT(luminance, 0.5) << patch->GetAsString(wxC2S_HTML_SYNTAX);
+        }
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
+    }
+}
