@@ -61,6 +61,10 @@ public:
     // The name screen readers announce for a widget (UTF-8); an empty name clears it.
     virtual void SetAccessibleName(NativeWidget widget, const std::string& name) = 0;
     virtual std::string GetAccessibleName(NativeWidget widget) = 0;
+
+    // A single-line text entry hosted inside a box we paint: it draws no frame, focus line or background image of the
+    // theme's own (its background colour stays the one the window sets).
+    virtual void MakeEntryFrameless(NativeWidget entry) = 0;
 };
 
 } // namespace qm::platform

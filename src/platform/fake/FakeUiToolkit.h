@@ -36,6 +36,7 @@ public:
         auto it = accessibleNames.find(widget);
         return it == accessibleNames.end() ? std::string() : it->second;
     }
+    void MakeEntryFrameless(NativeWidget entry) override { framelessEntries.insert(entry); }
 
     // Answers.
     std::optional<ColorScheme> portalScheme;
@@ -49,6 +50,7 @@ public:
     std::vector<std::string> calls;
     std::optional<bool> preferDark;
     std::map<NativeWidget, std::string> accessibleNames;
+    std::set<NativeWidget> framelessEntries;
 };
 
 } // namespace qm::platform

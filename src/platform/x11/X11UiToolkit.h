@@ -25,6 +25,8 @@ public:
     // Through the widget's ATK object (X11Accessibility.cpp).
     void SetAccessibleName(NativeWidget widget, const std::string& name) override;
     std::string GetAccessibleName(NativeWidget widget) override;
+    // A CSS provider on the entry (X11EntryLook.cpp).
+    void MakeEntryFrameless(NativeWidget entry) override;
 };
 
 } // namespace qm::platform::x11
