@@ -485,3 +485,44 @@ TEST_F(FluentIconsTest, StyledToolBarTakesThePaletteAndPadding) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+// The toolkit keeps the system colours it has read, so the theme is applied once per process, as at start-up.
+TEST_F(FluentIconsTest, ThemeDarkGivesTheDarkPaletteAndDarkIcons) {
+    ApplyThemeSetting(2);
+    ReloadThemePalette();
+    EXPECT_TRUE(GetThemePalette().isDark);
+    EXPECT_EQ(GetThemePalette().controlBackground, wxColour(31, 31, 31));
+    // What the toolbar and menus draw in the dark look, for review.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Fluent toolbar test", wxDefaultPosition, wxSize(420, 120));
+    auto* bar = new wxToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
+    StyleToolBar(bar, 24);
+    bar->SetToolBitmapSize(wxSize(24, 24));
+    for (const char* name : {"paste_clipboard", "copy_clipboard", "delete", "options"})
+        bar->AddTool(wxID_ANY, name, ToolbarIcons::Get(name, 24, false));
+    bar->AddSeparator();
+    bar->AddTool(wxID_ANY, "lock", ToolbarIcons::Get("lock", 24, true));
+    bar->Realize();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(bar, 0, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    const wxColour surface = GetThemePalette().surfaceBackground;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            if (!frame->IsShownOnScreen())
+                return false;
+            const wxImage shot = TakeScreenshot("fluent-toolbar-dark");
+            const wxRect area(frame->ClientToScreen(bar->GetPosition()) + wxPoint(bar->GetSize().x - 20, 4),
+                              wxSize(4, 4));
+            return CountColour(shot, area, {surface.Red(), surface.Green(), surface.Blue()}) == 16;
+        },
+        std::chrono::seconds(10)));
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+TEST_F(FluentIconsTest, ThemeLightGivesTheLightPalette) {
+    ApplyThemeSetting(1);
+    ReloadThemePalette();
+    EXPECT_FALSE(GetThemePalette().isDark);
+}
