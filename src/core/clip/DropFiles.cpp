@@ -7,7 +7,9 @@
 
 namespace qm {
 
-wxArrayString ReadDropFilesNames(const void* data, std::size_t size) {
+namespace {
+
+wxArrayString ReadNames(const void* data, std::size_t size, bool cut) {
     wxArrayString names;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (!bytes || size < DropFilesHeaderSize)
@@ -31,12 +33,12 @@ wxArrayString ReadDropFilesNames(const void* data, std::size_t size) {
         if (end == pos)
             break; // the closing empty name
         std::size_t length = (end - pos) / unit;
-        if (length > DropFilesNameBuffer - 1)
+        if (cut && length > DropFilesNameBuffer - 1)
             length = DropFilesNameBuffer - 1;
         wxString name;
         if (wide) {
             // A cut that falls between the halves of a surrogate pair drops the orphaned half.
-            if (length == DropFilesNameBuffer - 1) {
+            if (cut && length == DropFilesNameBuffer - 1) {
                 std::uint32_t last = PeekU16(bytes + pos + 2 * (length - 1));
                 if (last >= 0xD800 && last <= 0xDBFF)
                     --length;
@@ -53,6 +55,16 @@ wxArrayString ReadDropFilesNames(const void* data, std::size_t size) {
         pos = end + unit;
     }
     return names;
+}
+
+} // namespace
+
+wxArrayString ReadDropFilesNames(const void* data, std::size_t size) {
+    return ReadNames(data, size, true);
+}
+
+wxArrayString ReadDropFilesNamesWhole(const void* data, std::size_t size) {
+    return ReadNames(data, size, false);
 }
 
 wxMemoryBuffer MakeDropFiles(const wxArrayString& names) {
