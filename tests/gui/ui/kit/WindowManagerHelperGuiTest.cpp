@@ -95,8 +95,8 @@ protected:
 
     void DoubleClickTitle() {
         const wxRect r = frame->GetRect();
-        MoveTo({r.x + r.width / 3, r.y + 8});
-        XDo({"click", "--repeat", "2", "--delay", "80", "1"});
+        XDo({"mousemove", std::to_string(r.x + r.width / 3), std::to_string(r.y + 8), "click", "--repeat", "2",
+             "--delay", "80", "1"});
     }
 
     wxFileConfig* config = nullptr;
