@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace qm::test;
 
@@ -359,16 +360,23 @@ namespace {
 
 // Shows `menu` as a popup of `frame` and takes screenshots until `shown` accepts one (or about 8 s pass); the
 // accepted screenshot, or the last one.
+// `act` runs once, on the first screenshot that shows the menu ready for it (it returns false while not ready).
 wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
-                          const std::function<bool(const wxImage&)>& shown) {
+                          const std::function<bool(const wxImage&)>& shown,
+                          const std::function<bool(const wxImage&)>& act = {}) {
     wxImage shot;
     bool done = false;
+    bool acted = !act;
     int attempts = 0;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!done) {
             shot = TakeScreenshot(name);
-            done = (shot.IsOk() && shown(shot)) || ++attempts >= 40;
+            if (!acted && shot.IsOk() && act(shot)) {
+                acted = true;
+                return;
+            }
+            done = (acted && shot.IsOk() && shown(shot)) || ++attempts >= 40;
         }
         if (done)
             RunCommand({"xdotool", "key", "Escape"}); // repeated at each tick until the menu is gone
@@ -433,10 +441,24 @@ TEST_F(FluentIconsTest, RefreshedMenuShowsTheSubmenuIconAndLosesTheRemovedOne) {
     EXPECT_TRUE(menu.IsChecked(105));
     EXPECT_FALSE(menu.FindItem(105)->GetBitmapBundle().IsOk());
 
-    const wxImage after = ScreenshotOfPopup(frame, &menu, "fluent-menu-after-refresh",
-                                            [&](const wxImage& s) { return CountColour(s, area, olderHelp) > 0; });
+    // Resting the pointer on the re-inserted item opens its submenu: it still holds its item.
+    const wxRect right(origin + wxPoint(300, 0), wxSize(200, 120));
+    const Rgb menuBackground{255, 255, 255};
+    auto pointAtHelp = [&](const wxImage& s) {
+        for (int y = area.y; y < area.y + area.height && y < s.GetHeight(); ++y)
+            for (int x = area.x; x < area.x + area.width && x < s.GetWidth(); ++x)
+                if (s.GetRed(x, y) == olderHelp.r && s.GetGreen(x, y) == olderHelp.g && s.GetBlue(x, y) == olderHelp.b) {
+                    RunCommand({"xdotool", "mousemove", std::to_string(x + 60), std::to_string(y)});
+                    return true;
+                }
+        return false;
+    };
+    const wxImage after = ScreenshotOfPopup(
+        frame, &menu, "fluent-menu-after-refresh",
+        [&](const wxImage& s) { return CountColour(s, right, menuBackground) > 500; }, pointAtHelp);
     EXPECT_GT(CountColour(after, area, olderHelp), 0) << "the submenu item shows the help picture";
     EXPECT_EQ(CountColour(after, area, fluentText), 0) << "the removed icon is gone from the screen";
+    EXPECT_GT(CountColour(after, right, menuBackground), 500) << "the submenu opens";
     frame->Destroy();
     wxTheApp->Yield(true);
 }
