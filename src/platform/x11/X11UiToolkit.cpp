@@ -70,9 +70,8 @@ void OnBusReady(GObject*, GAsyncResult* result, gpointer data) {
     }
     g_dbus_connection_call(request->connection, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
                            "org.freedesktop.portal.Settings", "Read",
-                           g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
-                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, request->timeoutMs,
-                           request->cancellable, &OnPortalReply, request);
+                           g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"), G_VARIANT_TYPE("(v)"),
+                           G_DBUS_CALL_FLAGS_NONE, request->timeoutMs, request->cancellable, &OnPortalReply, request);
 }
 
 // Iterates `context` until `done` or `ms` have passed; false on time-out.
@@ -227,10 +226,10 @@ void X11UiToolkit::SetToolbarStyle(NativeWidget toolbar, std::uint32_t backgroun
     if (added) {
         it->second = gtk_css_provider_new();
         // GTK's own minimum button size would swallow small paddings: the tool is its icon plus the padding.
-        const std::string css = "toolbar." + cssClass + " { background: #" + colour + "; }\n" + "toolbar." + cssClass +
-                                " toolbutton > button { min-height: 0; min-width: 0; padding: " +
-                                std::to_string(verticalPadding / 2) + "px " + std::to_string(horizontalPadding / 2) +
-                                "px; }";
+        const std::string css =
+            "toolbar." + cssClass + " { background: #" + colour + "; }\n" + "toolbar." + cssClass +
+            " toolbutton > button { min-height: 0; min-width: 0; padding: " + std::to_string(verticalPadding / 2) +
+            "px " + std::to_string(horizontalPadding / 2) + "px; }";
         gtk_css_provider_load_from_data(it->second, css.c_str(), -1, nullptr);
         gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(it->second),
                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

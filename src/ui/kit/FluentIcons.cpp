@@ -250,9 +250,13 @@ wxBitmapBundle GetInIconColour(int id, const wxSize& size) {
     return Get(id, GetThemePalette().secondaryTextColour, size);
 }
 
-std::size_t GetCacheSize() { return RenderCache().size(); }
+std::size_t GetCacheSize() {
+    return RenderCache().size();
+}
 
-void ClearCache() { RenderCache().clear(); }
+void ClearCache() {
+    RenderCache().clear();
+}
 
 } // namespace FluentIcons
 
@@ -262,7 +266,9 @@ int GetToolbarIconSize(int setting) {
     return setting == 6 ? 24 : 32;
 }
 
-bool IsFluentToolbarSetting(int setting) { return setting == 5 || setting == 6 || setting == 7; }
+bool IsFluentToolbarSetting(int setting) {
+    return setting == 5 || setting == 6 || setting == 7;
+}
 
 bool IsValidToolbarSetting(int setting) {
     return setting == 0 || setting == 1 || setting == 2 || IsFluentToolbarSetting(setting);
@@ -270,8 +276,12 @@ bool IsValidToolbarSetting(int setting) {
 
 namespace ToolbarIcons {
 
-const Entry* begin() { return std::begin(kToolbarIcons); }
-const Entry* end() { return std::end(kToolbarIcons); }
+const Entry* begin() {
+    return std::begin(kToolbarIcons);
+}
+const Entry* end() {
+    return std::end(kToolbarIcons);
+}
 
 const Entry* Find(const wxString& name) {
     const std::string key = name.utf8_string();
@@ -357,9 +367,8 @@ void RefreshMenuIcons(wxMenu* menu, int toolbarSetting, const MenuIconEntry* fir
         wxMenuItem* item = menu->FindItemByPosition(pos);
         if (wxMenu* subMenu = item->GetSubMenu())
             RefreshMenuIcons(subMenu, toolbarSetting, first, end);
-        const MenuIconEntry* entry = std::find_if(first, end, [item](const MenuIconEntry& e) {
-            return EntryMatches(e, item);
-        });
+        const MenuIconEntry* entry =
+            std::find_if(first, end, [item](const MenuIconEntry& e) { return EntryMatches(e, item); });
         // GTK has no picture on check and radio items (and complains when given one).
         if (entry == end || item->IsCheckable())
             continue;

@@ -44,4 +44,6 @@ void ApplyThemeChoice(UiToolkit& toolkit, int theme) {
         ApplyLight(toolkit);
 }
 
-bool IsHighContrastThemeName(const std::string& name) { return name.rfind("HighContrast", 0) == 0; }
+bool IsHighContrastThemeName(const std::string& name) {
+    return name.rfind("HighContrast", 0) == 0;
+}

@@ -40,11 +40,17 @@ ThemePalette FillThemePalette(bool dark) {
     return p;
 }
 
-const ThemePalette& GetThemePalette() { return CurrentPalette(); }
+const ThemePalette& GetThemePalette() {
+    return CurrentPalette();
+}
 
-void SetThemePalette(const ThemePalette& palette) { CurrentPalette() = palette; }
+void SetThemePalette(const ThemePalette& palette) {
+    CurrentPalette() = palette;
+}
 
-void ReloadThemePalette() { SetThemePalette(FillThemePalette(wxSystemSettings::GetAppearance().IsDark())); }
+void ReloadThemePalette() {
+    SetThemePalette(FillThemePalette(wxSystemSettings::GetAppearance().IsDark()));
+}
 
 wxColour ThemePalette::DeriveHoverColour(const wxColour& colour, bool pressed) {
     const ThemePalette& palette = GetThemePalette();
@@ -54,7 +60,9 @@ wxColour ThemePalette::DeriveHoverColour(const wxColour& colour, bool pressed) {
     const int weighted = 299 * colour.Red() + 587 * colour.Green() + 114 * colour.Blue();
     const int target = weighted < 127500 ? 255 : 0;
     const int weight = pressed ? 14 : 8;
-    auto mix = [&](int channel) { return static_cast<unsigned char>((channel * (100 - weight) + target * weight) / 100); };
+    auto mix = [&](int channel) {
+        return static_cast<unsigned char>((channel * (100 - weight) + target * weight) / 100);
+    };
     return wxColour(mix(colour.Red()), mix(colour.Green()), mix(colour.Blue()), 255);
 }
 
@@ -83,4 +91,6 @@ wxFont ScaleFontByInterfaceScale(wxFont font) {
     return font;
 }
 
-wxFont GetInterfaceFont() { return ScaleFontByInterfaceScale(wxNullFont); }
+wxFont GetInterfaceFont() {
+    return ScaleFontByInterfaceScale(wxNullFont);
+}

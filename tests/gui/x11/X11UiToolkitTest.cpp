@@ -31,11 +31,11 @@ public:
         m_context = g_main_context_new();
         m_loop = g_main_loop_new(m_context, FALSE);
         g_main_context_push_thread_default(m_context);
-        m_connection = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        m_connection =
+            g_dbus_connection_new_for_address_sync(address.c_str(),
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, nullptr);
         static const char* xml = "<node><interface name='org.freedesktop.portal.Settings'>"
                                  "<method name='Read'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
                                  "<arg type='v' direction='out'/></method></interface></node>";
@@ -43,10 +43,10 @@ public:
         static const GDBusInterfaceVTable vtable{&FakePortal::OnCall, nullptr, nullptr, {}};
         g_dbus_connection_register_object(m_connection, "/org/freedesktop/portal/desktop", m_info->interfaces[0],
                                           &vtable, this, nullptr, nullptr);
-        GVariant* reply = g_dbus_connection_call_sync(
-            m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000,
-            nullptr, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "RequestName",
+                                                      g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
+                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
         if (reply)
             g_variant_unref(reply);
         g_main_context_pop_thread_default(m_context);
@@ -89,8 +89,8 @@ private:
         case Mode::Light:
             // Read wraps the value in a second variant, as the real portal does.
             g_dbus_method_invocation_return_value(
-                invocation, g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(
-                                                     self->mode.load() == Mode::Dark ? 1u : 2u))));
+                invocation, g_variant_new("(v)", g_variant_new_variant(
+                                                     g_variant_new_uint32(self->mode.load() == Mode::Dark ? 1u : 2u))));
             return;
         }
     }

@@ -17,8 +17,8 @@
 #include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/sstream.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -159,9 +159,8 @@ TEST_F(FluentIconsTest, EveryIconIsDrawnInExactlyTheGivenColourAtEachSize) {
         }
     }
     // Twice the size for a window at scale 2 is drawn from the SVG, not enlarged.
-    const wxImage doubled = FluentIcons::Get(FLUENT_ADD_16_REGULAR, *wxBLACK, wxSize(16, 16))
-                                .GetBitmap(wxSize(32, 32))
-                                .ConvertToImage();
+    const wxImage doubled =
+        FluentIcons::Get(FLUENT_ADD_16_REGULAR, *wxBLACK, wxSize(16, 16)).GetBitmap(wxSize(32, 32)).ConvertToImage();
     EXPECT_EQ(doubled.GetSize(), wxSize(32, 32));
     // A colour with alpha becomes the fill opacity.
     const wxImage translucent = FluentIcons::Get(FLUENT_STAR_16_FILLED, wxColour(0, 95, 184, 128), wxSize(16, 16))
@@ -243,9 +242,9 @@ TEST_F(FluentIconsTest, ToolbarSizesPickTheTableIds) {
         int size;
         int id;
     };
-    for (const Case& c : {Case{16, FLUENT_ADD_16_REGULAR}, Case{17, FLUENT_ADD_24_REGULAR},
-                          Case{24, FLUENT_ADD_24_REGULAR}, Case{25, FLUENT_ADD_32_REGULAR},
-                          Case{32, FLUENT_ADD_32_REGULAR}}) {
+    for (const Case& c :
+         {Case{16, FLUENT_ADD_16_REGULAR}, Case{17, FLUENT_ADD_24_REGULAR}, Case{24, FLUENT_ADD_24_REGULAR},
+          Case{25, FLUENT_ADD_32_REGULAR}, Case{32, FLUENT_ADD_32_REGULAR}}) {
         FluentIcons::ClearCache();
         const wxBitmapBundle icon = ToolbarIcons::Get("new", c.size, false);
         ASSERT_TRUE(icon.IsOk());
@@ -280,7 +279,8 @@ TEST_F(FluentIconsTest, MenuBitmapsOfTheOlderAndTheFluentLook) {
     EXPECT_FALSE(ToolbarIcons::GetMenuBitmap("foo", 1, false).IsOk());
     wxImage red(16, 16);
     red.SetRGB(wxRect(0, 0, 16, 16), 200, 0, 0);
-    ResourceArchiveUrl = ArchiveUrl(MakeArchive({{"icons/foo.png", PngBytes(red)}, {"icons/tutorial.png", PngBytes(red)}}));
+    ResourceArchiveUrl =
+        ArchiveUrl(MakeArchive({{"icons/foo.png", PngBytes(red)}, {"icons/tutorial.png", PngBytes(red)}}));
     EXPECT_TRUE(ToolbarIcons::GetMenuBitmap("foo", 1, false).IsOk());
     EXPECT_TRUE(ToolbarIcons::GetMenuBitmap("foo", 2, false).IsOk());
     EXPECT_FALSE(ToolbarIcons::GetMenuBitmap("tutorial", 2, false).IsOk());
@@ -417,8 +417,8 @@ TEST_F(FluentIconsTest, RefreshedMenuShowsTheSubmenuIconAndLosesTheRemovedOne) {
 
     const wxPoint origin = frame->ClientToScreen(wxPoint(10, 10));
     const wxRect area(origin, wxSize(360, 200));
-    const Rgb fluentText{27, 27, 27};   // the light palette's text colour: the Fluent "delete" icon
-    const Rgb olderHelp{38, 110, 200};  // the older look's help picture
+    const Rgb fluentText{27, 27, 27};  // the light palette's text colour: the Fluent "delete" icon
+    const Rgb olderHelp{38, 110, 200}; // the older look's help picture
     const wxImage before = ScreenshotOfPopup(frame, &menu, "fluent-menu-before-refresh",
                                              [&](const wxImage& s) { return CountColour(s, area, fluentText) > 0; });
     EXPECT_GT(CountColour(before, area, fluentText), 0) << "the icon given at creation shows";
@@ -447,7 +447,8 @@ TEST_F(FluentIconsTest, RefreshedMenuShowsTheSubmenuIconAndLosesTheRemovedOne) {
     auto pointAtHelp = [&](const wxImage& s) {
         for (int y = area.y; y < area.y + area.height && y < s.GetHeight(); ++y)
             for (int x = area.x; x < area.x + area.width && x < s.GetWidth(); ++x)
-                if (s.GetRed(x, y) == olderHelp.r && s.GetGreen(x, y) == olderHelp.g && s.GetBlue(x, y) == olderHelp.b) {
+                if (s.GetRed(x, y) == olderHelp.r && s.GetGreen(x, y) == olderHelp.g &&
+                    s.GetBlue(x, y) == olderHelp.b) {
                     RunCommand({"xdotool", "mousemove", std::to_string(x + 60), std::to_string(y)});
                     return true;
                 }

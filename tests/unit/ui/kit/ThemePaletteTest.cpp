@@ -13,7 +13,9 @@ namespace {
 
 using Rgb = std::tuple<int, int, int>;
 
-Rgb ToRgb(const wxColour& c) { return {c.Red(), c.Green(), c.Blue()}; }
+Rgb ToRgb(const wxColour& c) {
+    return {c.Red(), c.Green(), c.Blue()};
+}
 
 // Both columns of the palette table, field by field in the record's order.
 struct Row {
@@ -89,9 +91,9 @@ TEST(ThemePalette, DeriveHoverColourWorkedExamples) {
         Rgb expected;
     };
     const Case cases[] = {
-        {{0, 95, 184}, false, {20, 107, 189}},  {{0, 95, 184}, true, {35, 117, 193}},
+        {{0, 95, 184}, false, {20, 107, 189}},     {{0, 95, 184}, true, {35, 117, 193}},
         {{243, 243, 243}, false, {223, 223, 223}}, {{243, 243, 243}, true, {208, 208, 208}},
-        {{32, 32, 32}, false, {49, 49, 49}},    {{32, 32, 32}, true, {63, 63, 63}},
+        {{32, 32, 32}, false, {49, 49, 49}},       {{32, 32, 32}, true, {63, 63, 63}},
     };
     for (const Case& c : cases) {
         const auto [r, g, b] = c.colour;
@@ -123,7 +125,7 @@ TEST(ThemePalette, LuminanceOfExactlyOneHalfIsDarkened) {
         Rgb expected;
     };
     const Case cases[] = {
-        {{0, 204, 68}, {0, 187, 62}},      // 0.587 × 204 + 0.114 × 68 = 127.5 exactly: darkened
+        {{0, 204, 68}, {0, 187, 62}},       // 0.587 × 204 + 0.114 × 68 = 127.5 exactly: darkened
         {{128, 128, 128}, {117, 117, 117}}, // just above the middle
         {{127, 127, 127}, {137, 137, 137}}, // just below: lightened
         {{255, 88, 0}, {234, 80, 0}},       // 127.901 / 255
@@ -141,8 +143,8 @@ TEST(InterfaceFontScale, KeepsTheRangeAndFallsBackToOne) {
         const char* stored;
         double expected;
     };
-    const Case cases[] = {{"0.75", 0.75}, {"1.5", 1.5},  {"1.25", 1.25}, {"0.74", 1.0}, {"1.51", 1.0},
-                          {"0", 1.0},     {"-1", 1.0},   {"abc", 1.0},   {"", 1.0}};
+    const Case cases[] = {{"0.75", 0.75}, {"1.5", 1.5}, {"1.25", 1.25}, {"0.74", 1.0}, {"1.51", 1.0},
+                          {"0", 1.0},     {"-1", 1.0},  {"abc", 1.0},   {"", 1.0}};
     for (const Case& c : cases) {
         ConfigFromText config(std::string("[Options]\nInterfaceFontScale=") + c.stored + "\n");
         EXPECT_DOUBLE_EQ(GetInterfaceFontScale(), c.expected) << '"' << c.stored << '"';
