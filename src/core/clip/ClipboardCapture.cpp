@@ -100,16 +100,19 @@ bool GetClipboardContent(MyClipboardBase& clipboard, MCContentDataBase& clip, wx
     return !clip.formats.empty();
 }
 
-void GetClipboardOwnerInfo(qm::platform::WindowId window, wxString& appName, wxString& appTitle) {
+void GetWindowSourceInfo(qm::platform::WindowId window, wxString& appName, wxString* appTitle,
+                         std::size_t maxTitleChars, std::size_t maxForegroundTitleChars) {
     appName.clear();
-    appTitle.clear();
+    if (appTitle)
+        appTitle->clear();
     qm::platform::Platform* platform = qm::platform::PeekPlatform();
     qm::platform::Windows* windows = platform ? platform->GetWindows() : nullptr;
     qm::platform::Processes* processes = platform ? platform->GetProcesses() : nullptr;
     if (window == 0 || !windows)
         return;
 
-    appTitle = Truncate(windows->GetWindowTitle(window), kMaxTitleChars);
+    if (appTitle)
+        *appTitle = Truncate(windows->GetWindowTitle(window), maxTitleChars);
     int pid = windows->GetWindowProcessId(window);
     if (pid > 0 && processes)
         appName = wxString::FromUTF8(processes->GetExecutableName(pid));
@@ -117,13 +120,17 @@ void GetClipboardOwnerInfo(qm::platform::WindowId window, wxString& appName, wxS
         return;
 
     // Programs often own the clipboard through a hidden window: the window the user worked in names the source.
-    if (appTitle.empty()) {
+    if (appTitle && appTitle->empty()) {
         qm::platform::WindowId foreground = windows->GetForegroundWindow();
         if (foreground != 0 && foreground != window && windows->GetWindowProcessId(foreground) == pid)
-            appTitle = Truncate(windows->GetWindowTitle(foreground), kMaxForegroundTitleChars);
+            *appTitle = Truncate(windows->GetWindowTitle(foreground), maxForegroundTitleChars);
     }
     if (appName.length() >= 4 && appName.Right(4).Lower() == ".exe")
         appName.RemoveLast(4);
+}
+
+void GetClipboardOwnerInfo(qm::platform::WindowId window, wxString& appName, wxString& appTitle) {
+    GetWindowSourceInfo(window, appName, &appTitle, kMaxTitleChars, kMaxForegroundTitleChars);
 }
 
 wxString ExtractSourceUrl(const void* data, std::size_t size) {

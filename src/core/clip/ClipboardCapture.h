@@ -20,5 +20,10 @@ bool GetClipboardContent(MyClipboardBase& clipboard, MCContentDataBase& clip, wx
 // unknown.
 void GetClipboardOwnerInfo(qm::platform::WindowId window, wxString& appName, wxString& appTitle);
 
+// The same steps with titles cut at the given lengths, and the title only when `appTitle` is given; a window without
+// a title takes the title of the foreground window when that belongs to the same program.
+void GetWindowSourceInfo(qm::platform::WindowId window, wxString& appName, wxString* appTitle,
+                         std::size_t maxTitleChars, std::size_t maxForegroundTitleChars);
+
 // The URL of the "SourceURL:" line of "HTML Format" data (read up to its first NUL), or an empty string.
 wxString ExtractSourceUrl(const void* data, std::size_t size);
