@@ -21,18 +21,17 @@
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentSearchBox.h"
 #include "ui/kit/FluentToolTip.h"
+#include "ui/kit/MessageBoxes.h"
 #include "ui/kit/PasswordFrame.h"
 #include "ui/kit/PopupMenuAnchor.h"
 #include "ui/kit/ThemePalette.h"
 #include "utility/TickCount.h"
 #include "utility/Utilities.h"
 
-#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -400,7 +399,7 @@ void CHFrame::ShowStatistics() {
     text += wxString::Format("In the list -  %i\n", CountListItems());
     text += wxString::Format("Selected -  %i\n\n", static_cast<int>(selected.size()));
     text += TraceMCContentDataBase(pProvider->GetClipboardContentDataBase(id, false));
-    wxMessageBox(text, "Message", wxOK | wxCENTRE, this);
+    ShowMessageBox(text, "Message", wxOK | wxCENTRE, this);
 }
 
 // ---- Capture ----
@@ -767,13 +766,20 @@ void CHFrame::ShowTooltipForCurrentItem() {}
 
 void CHFrame::ApplyInterfaceSettings() {
     const ThemePalette& palette = GetThemePalette();
+    const wxFont font = GetInterfaceFont();
     SetBackgroundColour(palette.windowBackground);
     SetForegroundColour(palette.textColour);
-    pTree->SetBackgroundColour(palette.controlBackground);
-    pTree->SetForegroundColour(palette.textColour);
+    ApplyHistoryTreeAppearance(*pTree);
     for (FluentSearchBox* box : {pSearchBox, pTitleBox, pAppBox})
-        box->ApplyAppearance(GetInterfaceFont(), palette.controlBackground, palette.textColour);
-    pFormatCombo->ApplyAppearance(GetInterfaceFont(), palette.controlBackground, palette.textColour);
+        box->ApplyAppearance(font, palette.controlBackground, palette.textColour);
+    pFormatCombo->ApplyAppearance(font, palette.controlBackground, palette.textColour);
+    const wxSize iconSize(24, 24);
+    pClearButton->SetBitmap(FluentIcons::Get(FLUENT_TARGET_24_REGULAR, palette.secondaryTextColour, iconSize));
+    pResetButton->SetBitmap(FluentIcons::Get(FLUENT_FILTER_DISMISS_24_REGULAR, palette.secondaryTextColour, iconSize));
+    for (FluentIconButton* button : {pClearButton, pResetButton})
+        SetBackgroundAndRefresh(button, palette.windowBackground);
+    pOpenErrorText->SetFont(font);
     pOpenErrorText->SetForegroundColour(palette.textColour);
+    Layout();
     Refresh();
 }

@@ -47,16 +47,25 @@ TEST_F(CHFrameGuiTest, TheListAboveTheSearchRowWithoutAndWithTheAdvancedRow) {
     EXPECT_EQ(tab->pTree->GetNewestItem(), Items().back()) << "newest at the bottom by default";
     EXPECT_TRUE(tab->pTree->IsSelected(Items().back()));
     kit::GrabScreen("history_tab_light");
+}
 
+TEST_F(CHFrameGuiTest, DarkWithoutAndWithTheAdvancedRow) {
+    ApplyThemeSetting(2);
     SetThemePalette(FillThemePalette(true));
-    tab->ApplyInterfaceSettings();
+    Seed(Numbered(12));
+    Start();
     Pump(100);
     kit::GrabScreen("history_tab_dark");
+    qm::GetLiveOptions().AdvancedSearch = true;
+    tab->LoadDatabase(wxString());
+    EXPECT_TRUE(tab->pFormatCombo->IsShown()) << "shown by a reload once advanced search is on";
+    Pump(100);
+    kit::GrabScreen("history_tab_advanced_dark");
 }
 
 TEST_F(CHFrameGuiTest, AdvancedRowWhenAdvancedSearchIsOn) {
     Seed(Numbered(12));
-    GetLiveOptions().AdvancedSearch = true;
+    qm::GetLiveOptions().AdvancedSearch = true;
     Start();
     for (wxWindow* w : std::initializer_list<wxWindow*>{tab->pTitleBox, tab->pAppBox, tab->pFormatCombo})
         EXPECT_TRUE(w->IsShown());
@@ -68,10 +77,6 @@ TEST_F(CHFrameGuiTest, AdvancedRowWhenAdvancedSearchIsOn) {
     EXPECT_EQ(tab->pFormatCombo->GetSelection(), 0);
     EXPECT_GT(tab->pTitleBox->GetPosition().y, tab->pSearchBox->GetPosition().y);
     kit::GrabScreen("history_tab_advanced_light");
-    SetThemePalette(FillThemePalette(true));
-    tab->ApplyInterfaceSettings();
-    Pump(100);
-    kit::GrabScreen("history_tab_advanced_dark");
 
     // "Any text format" at once, without typing.
     tab->pFormatCombo->SetSelection(2);
@@ -85,7 +90,7 @@ TEST_F(CHFrameGuiTest, AdvancedRowWhenAdvancedSearchIsOn) {
 TEST_F(CHFrameGuiTest, TypingFiltersOnceAfterThePauseAndDeletingTheLastCharacterResetsAtOnce) {
     Seed({"abc one", "xyz", "abc two", "other"});
     Start();
-    GetLiveOptions().IncrementalSearchDelay = 400;
+    qm::GetLiveOptions().IncrementalSearchDelay = 400;
     tab->pSearchText->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return tab->pSearchText->HasFocus(); }));
     const int before = tab->refreshCount;
@@ -100,7 +105,7 @@ TEST_F(CHFrameGuiTest, TypingFiltersOnceAfterThePauseAndDeletingTheLastCharacter
     EXPECT_FALSE(tab->filterPending);
 
     // With a long delay, only the emptying keystroke refills, and at once.
-    GetLiveOptions().IncrementalSearchDelay = 60000;
+    qm::GetLiveOptions().IncrementalSearchDelay = 60000;
     ASSERT_TRUE(XDo({"key", "--delay", "60", "BackSpace", "BackSpace"}));
     ASSERT_TRUE(PumpUntil([&] { return tab->pSearchText->GetValue() == "a"; }));
     const int pending = tab->refreshCount;
@@ -119,8 +124,9 @@ TEST_F(CHFrameGuiTest, EnterAppliesAPendingFilterElsePastesOrCopies) {
     Seed({"alpha", "beta"});
     Start();
     std::vector<int> commands;
-    tab->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { commands.push_back(e.GetId()); }, ID_CH_PASTE, ID_CH_COPY);
-    GetLiveOptions().IncrementalSearchDelay = 60000;
+    tab->Bind(
+        wxEVT_MENU, [&](wxCommandEvent& e) { commands.push_back(e.GetId()); }, ID_CH_PASTE, ID_CH_COPY);
+    qm::GetLiveOptions().IncrementalSearchDelay = 60000;
     tab->pSearchText->SetFocus();
     ASSERT_TRUE(XDo({"type", "alp"}));
     ASSERT_TRUE(PumpUntil([&] { return tab->pSearchText->GetValue() == "alp"; }));
@@ -131,7 +137,7 @@ TEST_F(CHFrameGuiTest, EnterAppliesAPendingFilterElsePastesOrCopies) {
     ASSERT_TRUE(XDo({"key", "Return"}));
     ASSERT_TRUE(PumpUntil([&] { return !commands.empty(); }));
     EXPECT_EQ(commands, std::vector<int>{ID_CH_PASTE});
-    GetLiveOptions().PastingClipIsDefaultAction = false;
+    qm::GetLiveOptions().PastingClipIsDefaultAction = false;
     ASSERT_TRUE(XDo({"key", "Return"}));
     ASSERT_TRUE(PumpUntil([&] { return commands.size() == 2; }));
     EXPECT_EQ(commands.back(), ID_CH_COPY);
@@ -158,7 +164,7 @@ TEST_F(CHFrameGuiTest, CapturesGoToTheNewestEndAndTheLimitedListKeepsItsLength) 
     tab->pTree->SelectItemOnly(second, true);
     CopyAndCapture("focus stays");
     EXPECT_EQ(tab->pTree->GetMyItemId(tab->pTree->GetFocusedItem()), secondId);
-    GetLiveOptions().AlwaysMoveFocusToNewCatchedClip = true;
+    qm::GetLiveOptions().AlwaysMoveFocusToNewCatchedClip = true;
     tab->pTree->SelectItemOnly(Items()[10], true);
     CopyAndCapture("always followed");
     EXPECT_EQ(tab->pTree->GetItemText(tab->pTree->GetFocusedItem()), "always followed");
@@ -194,19 +200,20 @@ TEST_F(CHFrameGuiTest, TheClipboardAtLoadIsCapturedOnceAndMonitoringOffStoresNot
     tab->LoadDatabase(wxString()); // reopened: the same content is a duplicate
     EXPECT_EQ(RowsInFile(), 2);
 
-    GetLiveOptions().MonitorClipBoard = false;
+    qm::GetLiveOptions().MonitorClipBoard = false;
     CopyAndCapture("while monitoring is off");
     EXPECT_EQ(RowsInFile(), 2);
 }
 
 TEST_F(CHFrameGuiTest, SmartCaptureStoresWithinASecondAndItsMenuActsOnTheNewClip) {
     Start();
-    GetLiveOptions().MonitorClipBoard = false;
+    qm::GetLiveOptions().MonitorClipBoard = false;
     auto* menu = new wxMenu;
     menu->Append(11028, "&Add star");
     tab->pSmartCaptureMenu = menu;
     std::vector<int> marked;
-    tab->Bind(wxEVT_MENU, [&](wxCommandEvent&) { marked.push_back(tab->smartCapturedId); }, 11028);
+    tab->Bind(
+        wxEVT_MENU, [&](wxCommandEvent&) { marked.push_back(tab->smartCapturedId); }, 11028);
 
     tab->smartCapture.Arm(tick);
     tick += 1001;
@@ -222,7 +229,10 @@ TEST_F(CHFrameGuiTest, SmartCaptureStoresWithinASecondAndItsMenuActsOnTheNewClip
         kit::GrabScreen("smart_capture_menu");
         XDo({"key", "Down", "Return"});
     });
-    chooser.StartOnce(600);
+    menu->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        chooser.StartOnce(300);
+        e.Skip();
+    });
     CopyAndCapture("in time");
     ASSERT_EQ(RowsInFile(), 1);
     ASSERT_EQ(marked.size(), 1u) << "the menu's command ran while it was up";
@@ -248,6 +258,20 @@ TEST_F(CHFrameGuiTest, ViewsSetTheTitleAndMarkingStarsTheSelectedClips) {
     const size_t titles = host.titles.size();
     tab->ChooseView(ID_CH_VIEW_ALL);
     EXPECT_EQ(host.titles.size(), titles) << "only the current page sets the title";
+}
+
+TEST_F(CHFrameGuiTest, StatisticsOfTheFocusedClip) {
+    Seed(Numbered(3));
+    Start();
+    tab->pSearchText->ChangeValue("clip");
+    tab->ApplyFilterNow();
+    tab->pTree->SelectItemOnly(Items()[0], true);
+    tab->pTree->SelectItem(Items()[1]);
+    tab->ShowStatistics();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("Number of clips in the database -  3\nFor current filter -  3\n"
+                                       "In the list -  3\nSelected -  2\n\n"))
+        << messages[0];
 }
 
 TEST_F(CHFrameGuiTest, ClipsToShowGrowInPlaceClearKeepsTheClipAndResetShrinksBack) {

@@ -87,3 +87,33 @@ TEST(MyTabFrameBase, ReadinessAndLockingFollowTheProvider) {
     tab->SetReadOnly(true);
     EXPECT_FALSE(tab->IsReadOnly());
 }
+
+TEST(MyTabFrameBase, SharedHandlersEnableByTheDatabaseAndLockThroughTheTab) {
+    Window w;
+    auto* tab = new TestTab(w.book, "/Tab/1", MFB_CH);
+    tab->Bind(wxEVT_UPDATE_UI, &MyTabFrameBase::OnUpdateUIDatabaseOpen, tab, 11234);
+    tab->Bind(wxEVT_UPDATE_UI, &MyTabFrameBase::OnUpdateUILockDatabase, tab, 11341);
+    tab->Bind(wxEVT_MENU, &MyTabFrameBase::OnLockDatabase, tab, 11341);
+    auto enabled = [&](int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(tab);
+        tab->ProcessWindowEvent(event);
+        return event.GetEnabled();
+    };
+    const struct {
+        bool open, encrypted, viewEnabled, lockEnabled;
+    } cases[] = {{false, false, false, false},
+                 {false, true, false, false},
+                 {true, false, true, false},
+                 {true, true, true, true}};
+    for (const auto& c : cases) {
+        tab->provider.open = c.open;
+        tab->provider.encrypted = c.encrypted;
+        EXPECT_EQ(enabled(11234), c.viewEnabled) << c.open << c.encrypted;
+        EXPECT_EQ(enabled(11341), c.lockEnabled) << c.open << c.encrypted;
+    }
+    wxCommandEvent lock(wxEVT_MENU, 11341);
+    tab->ProcessWindowEvent(lock);
+    ASSERT_EQ(tab->loads.size(), 1u);
+    EXPECT_TRUE(tab->loads[0].empty());
+}
