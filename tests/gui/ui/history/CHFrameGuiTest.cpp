@@ -27,6 +27,11 @@ std::string FileBytes(const std::filesystem::path& file) {
 
 class CHFrameGuiTest : public HistoryTabFixture {};
 
+std::vector<wxString>& Recorded() {
+    static std::vector<wxString> messages;
+    return messages;
+}
+
 TEST_F(CHFrameGuiTest, TheListAboveTheSearchRowWithoutAndWithTheAdvancedRow) {
     Seed(Numbered(12));
     Start();
@@ -141,6 +146,27 @@ TEST_F(CHFrameGuiTest, EnterAppliesAPendingFilterElsePastesOrCopies) {
     ASSERT_TRUE(XDo({"key", "Return"}));
     ASSERT_TRUE(PumpUntil([&] { return commands.size() == 2; }));
     EXPECT_EQ(commands.back(), ID_CH_COPY);
+
+    // F9 from a box of the tab resets the filter.
+    ASSERT_TRUE(XDo({"key", "F9"}));
+    ASSERT_TRUE(PumpUntil([&] { return ListIds().size() == 2; }));
+    EXPECT_TRUE(tab->pSearchText->IsEmpty());
+}
+
+TEST(CHFrameClassTest, RegisteredForDynamicCreation) {
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString& msg) { Recorded().push_back(msg); });
+    Recorded().clear();
+    wxObject* object = wxCreateDynamicObject("CHFrame");
+    wxSetAssertHandler(previous);
+    ASSERT_NE(object, nullptr);
+    auto* tab = wxDynamicCast(object, MyTabFrameBase);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->ftype, MFB_CH);
+    EXPECT_EQ(tab->tabPath, "/Tab/1");
+    EXPECT_EQ(Recorded(), (std::vector<wxString>{"???", "???"})) << "the base's and the history tab's";
+    EXPECT_NE(wxClassInfo::FindClass("MyTabFrameBase"), nullptr);
+    delete object;
 }
 
 TEST_F(CHFrameGuiTest, CapturesGoToTheNewestEndAndTheLimitedListKeepsItsLength) {
