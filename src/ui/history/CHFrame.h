@@ -22,6 +22,7 @@ class FilterHelper;
 class FluentComboBox;
 class FluentIconButton;
 class FluentSearchBox;
+class MCContentDataBase;
 class MyDataProvider;
 class MyPlaintTextFormatFilter;
 class MyUserFormatFilter;
@@ -31,6 +32,7 @@ class wxMenu;
 class wxMenuBar;
 class wxMenuItem;
 class wxStaticText;
+struct MultiplePastingContolData;
 
 namespace qm {
 class EventSources;
@@ -170,7 +172,56 @@ public:
     // Key-down of the tab and of every window in it.
     void OnKeyDown(wxKeyEvent& event);
 
+    // ---- Paste, copy and type-in; menus, toolbar and labels; multiple pasting; commands ----
+    // (CHFramePaste.cpp, CHFrameMenus.cpp, CHFrameKeys.cpp, CHFrameCommands.cpp, MultiPaste.cpp)
+    wxMenu* pLabelsMenu = nullptr; // the Labels menu, owned by the menu bar and lent to the item menu while it shows
+    wxString labelList;            // the database's label list as last read (",Important,Work,")
+    bool plainPasteBusy = false;   // PasteClipboardAsPlainText runs
+    bool vetoSelectionChange = false;
+    bool pasteBusy = false;       // a paste runs: another one asked for meanwhile is dropped
+    wxPoint quickCopyTipPosition; // where the quick-copy preview shows, taken at the first step of a walk
+
+    // Pastes `content` (or, with `settings`, the selected clips one by one) into the window the user came from and
+    // puts the previous clipboard back. False when nothing could be pasted.
+    bool PasteContent(const std::shared_ptr<MCContentDataBase>& content, bool keepWindow,
+                      const std::shared_ptr<MultiplePastingContolData>& settings);
+    // One clip: clipboard, pauses, paste keystroke. False (no keystroke) when the clipboard refused the clip.
+    bool PasteSingleContent(const std::shared_ptr<MCContentDataBase>& content);
+    bool PasteSelectedItems(bool plain);
+    // A clip id, or -1 for the selected clips joined.
+    bool CopyItemToClipboard(std::int32_t id, bool plain);
+    void CopySelectedItems(bool plain);
+    void TypeInFocusedItem();
+    void HighlightPastedItem(const wxTreeItemId& item = wxTreeItemId());
+    void QuickCopy(bool newer, bool plain);
+    void PasteClipboardAsPlainText();
+    void RunMultiplePasting();
+    void BuildMenuBar();
+    void UpdateShowLessMenuItem(bool refresh);
+    void UpdateShowMoreMenuItem(bool refresh);
+    void ShowStarMenu(const wxTreeItemId& item);
+    void ManageLabels();
+    // The item menu at a point of the list's client area ((-1, -1): the middle of the tab).
+    void ShowItemMenu(const wxPoint& listPoint);
+    void EditFocusedClip();
+    void DeleteSelectedClips();
+    void MoveSelectedClips(bool up);
+    void SaveSelectedToFile();
+    void OpenInBrowser();
+    void OpenOriginalUrl();
+    void ToggleAdvancedSearch();
+    void ToggleShortcuts();
+    void CreateSnippets(int commandId);
+    void RemoveOpenEditor(std::int32_t id);
+    void SetNewestClipsAtTheTop(bool flag);
+
 private:
+    // ---- Of the block above ----
+    void BindCommandHandlers();
+    void RefreshTooltipIfAffected(const std::vector<std::int32_t>& ids);
+    bool forwardTypedChar = false; // a key typed in the list goes on into the search box
+    // ----
+
     void Init();
     void CreateControls();
     void ShowSearchRows(bool search, bool advanced);
