@@ -11,9 +11,9 @@ namespace {
 
 // The visible main window of the process.
 std::string FindMainWindow(pid_t pid) {
-    auto out = RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                           "^Quillmere$"},
-                          std::chrono::seconds(2));
+    auto out = RunCommand(
+        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Quillmere$"},
+        std::chrono::seconds(2));
     if (!out || out->empty())
         return {};
     return out->substr(0, out->find('\n'));
@@ -55,8 +55,8 @@ TEST(WindowLayout, TheMainWindowComesBackWhereTheUserLeftIt) {
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(program.IsStarted());
         std::string window;
-        ASSERT_TRUE(WaitUntil([&] { return !(window = FindMainWindow(program.GetPid())).empty(); },
-                              std::chrono::seconds(15)));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(window = FindMainWindow(program.GetPid())).empty(); }, std::chrono::seconds(15)));
         if (!left.empty())
             EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == left; }, std::chrono::seconds(5)))
                 << "came back at " << Geometry(window) << ", left at " << left;
@@ -82,9 +82,8 @@ TEST(WindowLayout, TheMainWindowComesBackWhereTheUserLeftIt) {
         ASSERT_TRUE(WaitUntil(
             [&] {
                 left = Geometry(window);
-                return left != before &&
-                       left.find(" " + std::to_string(place.width) + "x" + std::to_string(place.height)) !=
-                           std::string::npos;
+                return left != before && left.find(" " + std::to_string(place.width) + "x" +
+                                                   std::to_string(place.height)) != std::string::npos;
             },
             std::chrono::seconds(5)))
             << left;

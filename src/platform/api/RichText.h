@@ -50,9 +50,16 @@ public:
     // changes. Empty when the widget is no rich text view.
     virtual std::vector<RichTextParagraph> ReadParagraphs(NativeWidget control, long from, long to) = 0;
 
-    // Gives the characters [from, to) the face, size (fractional points kept), weight, slant, underline and strike
-    // of `format`, replacing the font they had; colours stay. False when the widget is no rich text view.
-    virtual bool ApplyFont(NativeWidget control, long from, long to, const RichTextSpan& format) = 0;
+    // Gives each stretch of characters the face, size (fractional points kept), weight, slant, underline and strike
+    // of its format, replacing the font it had, and the colours its format has (colours it does not set stay).
+    // `fresh`: the text carries no formatting yet, nothing needs removing. False when the widget is no rich text
+    // view.
+    struct Stretch {
+        long from = 0;
+        long to = 0;
+        RichTextSpan format; // text not used
+    };
+    virtual bool ApplyFormats(NativeWidget control, const std::vector<Stretch>& stretches, bool fresh) = 0;
 };
 
 // The backend's reader (defined by each backend); null where there is none.

@@ -152,30 +152,42 @@ bool SameFormat(const RichTextSpan& a, const RichTextSpan& b) {
 class X11RichText : public RichText {
 public:
     std::vector<RichTextParagraph> ReadParagraphs(NativeWidget control, long from, long to) override;
-    bool ApplyFont(NativeWidget control, long from, long to, const RichTextSpan& format) override;
+    bool ApplyFormats(NativeWidget control, const std::vector<Stretch>& stretches, bool fresh) override;
 };
 
-// Tags are named as wx names its font tags, so that wx's own font changes replace ours (it removes every tag whose
-// name starts with "WXFONT" before it applies a font).
-constexpr const char* kFontTagPrefix = "WXFONT";
+// Tags are named and made as wx names and makes its own, so that wx's later changes replace ours: it removes every
+// tag whose name starts with "WXFONT" before it sets a font, and likewise for the colours, and it reuses a tag of
+// the name it wants.
+constexpr const char* kFontPrefix = "WXFONT";
+constexpr const char* kForegroundPrefix = "WXFORECOLOR";
+constexpr const char* kBackgroundPrefix = "WXBACKCOLOR";
 
-struct TagRemoval {
-    GtkTextBuffer* buffer;
-    GtkTextIter* start;
-    GtkTextIter* end;
-    std::vector<GtkTextTag*> tags;
+bool HasPrefix(const char* name, const char* prefix) {
+    return name && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+}
+
+// The buffer's formatting tags by kind, gathered once for a batch.
+struct FormatTags {
+    std::vector<GtkTextTag*> fonts;
+    std::vector<GtkTextTag*> foregrounds;
+    std::vector<GtkTextTag*> backgrounds;
 };
 
-void CollectFontTag(GtkTextTag* tag, gpointer data) {
-    auto* removal = static_cast<TagRemoval*>(data);
+void CollectFormatTag(GtkTextTag* tag, gpointer data) {
+    auto* tags = static_cast<FormatTags*>(data);
     gchar* name = nullptr;
     g_object_get(tag, "name", &name, nullptr);
-    if (name && std::strncmp(name, kFontTagPrefix, std::strlen(kFontTagPrefix)) == 0)
-        removal->tags.push_back(tag);
+    if (HasPrefix(name, kFontPrefix))
+        tags->fonts.push_back(tag);
+    else if (HasPrefix(name, kForegroundPrefix))
+        tags->foregrounds.push_back(tag);
+    else if (HasPrefix(name, kBackgroundPrefix))
+        tags->backgrounds.push_back(tag);
     g_free(name);
 }
 
-GtkTextTag* FindOrCreateTag(GtkTextBuffer* buffer, const std::string& name, const char* property, ...) {
+GtkTextTag* FindOrCreateTag(GtkTextBuffer* buffer, const std::string& name, std::vector<GtkTextTag*>* known,
+                            const char* property, ...) {
     GtkTextTagTable* table = gtk_text_buffer_get_tag_table(buffer);
     if (GtkTextTag* tag = gtk_text_tag_table_lookup(table, name.c_str()))
         return tag;
@@ -186,52 +198,93 @@ GtkTextTag* FindOrCreateTag(GtkTextBuffer* buffer, const std::string& name, cons
     va_end(args);
     gtk_text_tag_table_add(table, tag);
     g_object_unref(tag);
+    if (known)
+        known->push_back(tag);
     return tag;
 }
 
-bool X11RichText::ApplyFont(NativeWidget control, long from, long to, const RichTextSpan& format) {
+std::string ColourTagName(const char* prefix, const RichTextRgb& rgb) {
+    // wx names its colour tags by 16-bit channels.
+    return std::string(prefix) + " " + std::to_string(rgb.red * 257) + " " + std::to_string(rgb.green * 257) + " " +
+           std::to_string(rgb.blue * 257);
+}
+
+GdkRGBA ToRgba(const RichTextRgb& rgb) {
+    return {rgb.red / 255.0, rgb.green / 255.0, rgb.blue / 255.0, 1.0};
+}
+
+void RemoveTags(GtkTextBuffer* buffer, const std::vector<GtkTextTag*>& tags, const GtkTextIter* start,
+                const GtkTextIter* end) {
+    for (GtkTextTag* tag : tags)
+        gtk_text_buffer_remove_tag(buffer, tag, start, end);
+}
+
+bool X11RichText::ApplyFormats(NativeWidget control, const std::vector<Stretch>& stretches, bool fresh) {
     GtkTextView* view = FindTextView(control);
     if (!view)
         return false;
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    FormatTags tags;
+    if (!fresh)
+        gtk_text_tag_table_foreach(gtk_text_buffer_get_tag_table(buffer), CollectFormatTag, &tags);
     const long count = gtk_text_buffer_get_char_count(buffer);
-    from = std::clamp(from, 0L, count);
-    to = std::clamp(to, from, count);
-    if (from == to)
-        return true;
-    GtkTextIter start;
-    GtkTextIter end;
-    gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<gint>(from));
-    gtk_text_buffer_get_iter_at_offset(buffer, &end, static_cast<gint>(to));
 
-    TagRemoval removal{buffer, &start, &end, {}};
-    gtk_text_tag_table_foreach(gtk_text_buffer_get_tag_table(buffer), CollectFontTag, &removal);
-    for (GtkTextTag* tag : removal.tags)
-        gtk_text_buffer_remove_tag(buffer, tag, &start, &end);
+    for (const Stretch& stretch : stretches) {
+        const long from = std::clamp(stretch.from, 0L, count);
+        const long to = std::clamp(stretch.to, from, count);
+        if (from == to)
+            continue;
+        GtkTextIter start;
+        GtkTextIter end;
+        gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<gint>(from));
+        gtk_text_buffer_get_iter_at_offset(buffer, &end, static_cast<gint>(to));
+        const RichTextSpan& format = stretch.format;
 
-    PangoFontDescription* font = pango_font_description_new();
-    if (!format.face.empty())
-        pango_font_description_set_family(font, format.face.c_str());
-    if (format.points > 0)
-        pango_font_description_set_size(font, static_cast<gint>(std::lround(format.points * PANGO_SCALE)));
-    pango_font_description_set_weight(font, format.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(font, format.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    gchar* description = pango_font_description_to_string(font);
-    const std::string name = std::string(kFontTagPrefix) + " " + description;
-    g_free(description);
-    gtk_text_buffer_apply_tag(buffer, FindOrCreateTag(buffer, name, "font-desc", font, nullptr), &start, &end);
-    pango_font_description_free(font);
-
-    if (format.underline)
-        gtk_text_buffer_apply_tag(buffer,
-                                  FindOrCreateTag(buffer, "WXFONTUNDERLINE", "underline-set", TRUE, "underline",
-                                                  PANGO_UNDERLINE_SINGLE, nullptr),
+        if (!fresh)
+            RemoveTags(buffer, tags.fonts, &start, &end);
+        PangoFontDescription* font = pango_font_description_new();
+        if (!format.face.empty())
+            pango_font_description_set_family(font, format.face.c_str());
+        if (format.points > 0)
+            pango_font_description_set_size(font, static_cast<gint>(std::lround(format.points * PANGO_SCALE)));
+        pango_font_description_set_weight(font, format.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(font, format.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        gchar* description = pango_font_description_to_string(font);
+        const std::string name = std::string(kFontPrefix) + " " + description;
+        g_free(description);
+        gtk_text_buffer_apply_tag(buffer, FindOrCreateTag(buffer, name, &tags.fonts, "font-desc", font, nullptr),
                                   &start, &end);
-    if (format.strike)
-        gtk_text_buffer_apply_tag(
-            buffer, FindOrCreateTag(buffer, "WXFONTSTRIKETHROUGH", "strikethrough-set", TRUE, "strikethrough", TRUE,
-                                    nullptr),
-            &start, &end);
+        pango_font_description_free(font);
+        if (format.underline)
+            gtk_text_buffer_apply_tag(buffer,
+                                      FindOrCreateTag(buffer, "WXFONTUNDERLINE", &tags.fonts, "underline-set", TRUE,
+                                                      "underline", PANGO_UNDERLINE_SINGLE, nullptr),
+                                      &start, &end);
+        if (format.strike)
+            gtk_text_buffer_apply_tag(buffer,
+                                      FindOrCreateTag(buffer, "WXFONTSTRIKETHROUGH", &tags.fonts, "strikethrough-set",
+                                                      TRUE, "strikethrough", TRUE, nullptr),
+                                      &start, &end);
+
+        if (format.colour) {
+            if (!fresh)
+                RemoveTags(buffer, tags.foregrounds, &start, &end);
+            const GdkRGBA rgba = ToRgba(*format.colour);
+            gtk_text_buffer_apply_tag(buffer,
+                                      FindOrCreateTag(buffer, ColourTagName(kForegroundPrefix, *format.colour),
+                                                      &tags.foregrounds, "foreground-rgba", &rgba, nullptr),
+                                      &start, &end);
+        }
+        if (format.background) {
+            if (!fresh)
+                RemoveTags(buffer, tags.backgrounds, &start, &end);
+            const GdkRGBA rgba = ToRgba(*format.background);
+            gtk_text_buffer_apply_tag(buffer,
+                                      FindOrCreateTag(buffer, ColourTagName(kBackgroundPrefix, *format.background),
+                                                      &tags.backgrounds, "background-rgba", &rgba, nullptr),
+                                      &start, &end);
+        }
+    }
     return true;
 }
 

@@ -21,8 +21,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CAddApplicationButton, wxButton);
 wxBEGIN_EVENT_TABLE(CAddApplicationButton, wxButton) EVT_BUTTON(wxID_ANY, CAddApplicationButton::OnButton)
     EVT_MENU(wxID_ANY, CAddApplicationButton::OnMenu) wxEND_EVENT_TABLE()
 
-CAddApplicationButton::CAddApplicationButton(wxWindow* parent, wxWindowID id, const wxString& label,
-                                             const wxPoint& pos, const wxSize& size, long style)
+        CAddApplicationButton::CAddApplicationButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                                                     const wxPoint& pos, const wxSize& size, long style)
     : wxButton(parent, id, label, pos, size, style) {}
 
 CAddApplicationButton::~CAddApplicationButton() = default;

@@ -3,8 +3,8 @@
 // full path. The same file answers which program a window belongs to.
 #pragma once
 
-#include "platform/api/Processes.h"
 #include "platform/api/PlatformTypes.h"
+#include "platform/api/Processes.h"
 
 #include <wx/button.h>
 #include <wx/event.h>

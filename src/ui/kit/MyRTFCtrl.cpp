@@ -30,7 +30,7 @@ public:
 
 struct ToolSpec {
     int id;
-    const char* label; // translated
+    const char* label;  // translated
     const char* suffix; // not translated
     const char* image;
     wxItemKind kind;
@@ -77,8 +77,7 @@ void LightenGlyph(wxImage& picture, const wxColour& colour) {
 }
 
 wxBitmap LoadToolBitmap(const char* image) {
-    wxImage picture =
-        LoadImageFromZip(ResourceArchiveUrl, wxString("rtf/16/") + image + ".png", wxBITMAP_TYPE_PNG);
+    wxImage picture = LoadImageFromZip(ResourceArchiveUrl, wxString("rtf/16/") + image + ".png", wxBITMAP_TYPE_PNG);
     if (picture.IsOk()) {
         if (GetThemePalette().isDark)
             LightenGlyph(picture, GetThemePalette().textColour);
@@ -97,10 +96,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(MyRTFCtrl, wxPanel);
 
 wxBEGIN_EVENT_TABLE(MyRTFCtrl, wxPanel) EVT_KEY_DOWN(MyRTFCtrl::OnKeyDown)
     EVT_MENU_RANGE(14004, 14016, MyRTFCtrl::OnToolClick) EVT_COMBOBOX(ID_RTF_SIZE_COMBO, MyRTFCtrl::OnToolClick)
-        EVT_TEXT_ENTER(ID_RTF_SIZE_COMBO, MyRTFCtrl::OnToolClick) EVT_COMBOBOX(ID_RTF_FACE_COMBO, MyRTFCtrl::OnToolClick)
-            EVT_TEXT_ENTER(ID_RTF_FACE_COMBO, MyRTFCtrl::OnToolClick) wxEND_EVENT_TABLE()
+        EVT_TEXT_ENTER(ID_RTF_SIZE_COMBO, MyRTFCtrl::OnToolClick)
+            EVT_COMBOBOX(ID_RTF_FACE_COMBO, MyRTFCtrl::OnToolClick)
+                EVT_TEXT_ENTER(ID_RTF_FACE_COMBO, MyRTFCtrl::OnToolClick) wxEND_EVENT_TABLE()
 
-void MyRTFCtrl::Init() {
+                    void MyRTFCtrl::Init() {
     pText = nullptr;
     isRTF = true;
     pToolBar = nullptr;
@@ -108,8 +108,7 @@ void MyRTFCtrl::Init() {
     pFaceCombo = nullptr;
 }
 
-void MyRTFCtrl::Create(bool rtf, wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                       long style) {
+void MyRTFCtrl::Create(bool rtf, wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     isRTF = rtf;
     SetExtraStyle(0);
     wxPanel::Create(parent, id, pos, size, style, "panel");
@@ -234,17 +233,18 @@ void MyRTFCtrl::ApplyCharFormat(const std::function<void(CharFormat&)>& change) 
     }
     // Each stretch keeps what the change does not touch: a font is set as a whole. (Not frozen: a frozen GTK text
     // control shows its view an empty stand-in buffer.)
+    std::vector<qm::FormatStretch> stretches;
     long pos = from;
     for (const auto& paragraph : qm::ReadRichParagraphs(pText, from, to)) {
         for (const CharFormat& span : paragraph.spans) {
             const long end = pos + static_cast<long>(wxString::FromUTF8(span.text).length());
-            CharFormat format = span;
-            change(format);
-            qm::SetCharFormat(pText, pos, end, format);
+            stretches.push_back({pos, end, span});
+            change(stretches.back().format);
             pos = end;
         }
         ++pos;
     }
+    qm::SetCharFormats(pText, stretches);
     pText->SetSelection(from, to);
 }
 

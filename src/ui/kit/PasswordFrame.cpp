@@ -16,7 +16,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(PasswordFrame, wxPanel);
 wxBEGIN_EVENT_TABLE(PasswordFrame, wxPanel) EVT_TEXT_ENTER(ID_PASSWORD_TEXT, PasswordFrame::OnPasswordEnter)
     EVT_CHECKBOX(ID_PASSWORD_SHOW, PasswordFrame::OnShowPasswordClick) wxEND_EVENT_TABLE()
 
-PasswordFrame::PasswordFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+        PasswordFrame::PasswordFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                     long style)
     : wxPanel(parent, id, pos, size, style, "panel") {
     CreateControls();
 }
@@ -69,8 +70,8 @@ void PasswordFrame::OnShowPasswordClick(wxCommandEvent&) {
     groupSizer->Detach(passwordText);
     passwordText->Destroy();
     const long style = showCheck->IsChecked() ? wxTE_PROCESS_ENTER : wxTE_PASSWORD | wxTE_PROCESS_ENTER;
-    passwordText = new wxTextCtrl(groupSizer->GetStaticBox(), ID_PASSWORD_TEXT, text, wxDefaultPosition,
-                                  wxDefaultSize, style, wxDefaultValidator, "text");
+    passwordText = new wxTextCtrl(groupSizer->GetStaticBox(), ID_PASSWORD_TEXT, text, wxDefaultPosition, wxDefaultSize,
+                                  style, wxDefaultValidator, "text");
     groupSizer->Insert(0, passwordText, 1, wxEXPAND | wxALL, 15);
     Layout();
     passwordText->SetFocus();

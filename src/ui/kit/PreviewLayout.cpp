@@ -53,8 +53,7 @@ wxString FitTextToWidth(const TextMeasure& measure, const wxString& text, int ma
     return text.Left(lo) + kEllipsis;
 }
 
-std::vector<wxString> WrapPreviewText(const TextMeasure& measure, const wxString& text, int maxWidth,
-                                      size_t maxLines) {
+std::vector<wxString> WrapPreviewText(const TextMeasure& measure, const wxString& text, int maxWidth, size_t maxLines) {
     std::vector<wxString> lines;
     if (text.empty() || maxWidth <= 0 || maxLines == 0)
         return lines;
@@ -141,8 +140,7 @@ wxSize PreviewThumbnailSize(const wxSize& source, int maxHeight, int maxWidth) {
     if (w <= 0 || h <= 0 || w > kPreviewMaxSourceImageSide || h > kPreviewMaxSourceImageSide || maxHeight <= 0 ||
         maxWidth <= 0)
         return {0, 0};
-    const double scale =
-        std::min({static_cast<double>(maxHeight) / h, static_cast<double>(maxWidth) / w, 1.0});
+    const double scale = std::min({static_cast<double>(maxHeight) / h, static_cast<double>(maxWidth) / w, 1.0});
     return {std::max(1, static_cast<int>(w * scale + 0.5)), std::max(1, static_cast<int>(h * scale + 0.5))};
 }
 

@@ -14,16 +14,16 @@
 
 // The popup's distances in pixels (the defaults are the design's DIP values).
 struct PreviewMetrics {
-    int inset = 10;          // inner margin on all four sides
-    int titleGap = 5;        // title text to the title separator
-    int afterTitle = 10;     // title separator to the picture or first body line
-    int beforeDetails = 10;  // end of the body to the details separator
-    int imageGap = 10;       // picture to the first body line, when there is a body
-    int detailsGap = 7;      // details separator to the first detail line
-    int largeLineExtra = 3;  // added to the body font's character height
-    int smallLineExtra = 2;  // added to the small font's character height
-    int minWidth = 260;      // narrowest popup
-    int maxWidth = 680;      // widest popup; the body wraps at this less two insets
+    int inset = 10;           // inner margin on all four sides
+    int titleGap = 5;         // title text to the title separator
+    int afterTitle = 10;      // title separator to the picture or first body line
+    int beforeDetails = 10;   // end of the body to the details separator
+    int imageGap = 10;        // picture to the first body line, when there is a body
+    int detailsGap = 7;       // details separator to the first detail line
+    int largeLineExtra = 3;   // added to the body font's character height
+    int smallLineExtra = 2;   // added to the small font's character height
+    int minWidth = 260;       // narrowest popup
+    int maxWidth = 680;       // widest popup; the body wraps at this less two insets
     int maxImageHeight = 800; // tallest thumbnail
 
     // The design's values converted by the window's DIP conversion.

@@ -42,10 +42,10 @@ void PreviewTip::UpdateMetrics() {
 void PreviewTip::UpdateFonts() {
     // The default GUI face stands in for the design's face, which Linux desktops do not have.
     const wxString face = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
-    smallFont = ScaleFontByInterfaceScale(
-        wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face));
-    largeFont = ScaleFontByInterfaceScale(
-        wxFont(11, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face));
+    smallFont =
+        ScaleFontByInterfaceScale(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face));
+    largeFont =
+        ScaleFontByInterfaceScale(wxFont(11, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face));
 }
 
 void PreviewTip::CheckDPI() {

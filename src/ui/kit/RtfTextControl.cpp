@@ -162,21 +162,12 @@ private:
 
 } // namespace
 
-void SetCharFormat(wxTextCtrl* control, long from, long to, const CharFormat& format) {
+void SetCharFormats(wxTextCtrl* control, const std::vector<FormatStretch>& stretches, bool fresh) {
     platform::RichText* native = platform::GetRichText();
-    if (!native || !native->ApplyFont(control->GetHandle(), from, to, format)) {
-        control->SetStyle(from, to, ToTextAttr(format));
+    if (native && native->ApplyFormats(control->GetHandle(), stretches, fresh))
         return;
-    }
-    if (format.colour || format.background) {
-        wxTextAttr colours;
-        if (format.colour)
-            colours.SetTextColour(wxColour(format.colour->red, format.colour->green, format.colour->blue));
-        if (format.background)
-            colours.SetBackgroundColour(
-                wxColour(format.background->red, format.background->green, format.background->blue));
-        control->SetStyle(from, to, colours);
-    }
+    for (const FormatStretch& stretch : stretches)
+        control->SetStyle(stretch.from, stretch.to, ToTextAttr(stretch.format));
 }
 
 std::vector<RichTextParagraph> ReadRichParagraphs(wxTextCtrl* control, long from, long to) {
@@ -230,26 +221,35 @@ void LoadRTF(wxTextCtrl* control, const wxString& rtf) {
     if (!qm::ReadRtf(rtf, doc))
         doc = qm::RtfDocument::FromPlainText(rtf);
 
-    // Not frozen: a frozen GTK text control hands its view an empty stand-in buffer, and the fonts are set on the view's.
-    // The typing style would otherwise be put on the whole new text.
+    // Not frozen: a frozen GTK text control hands its view an empty stand-in buffer, and the fonts are set on the
+    // view's. The typing style would otherwise be put on the whole new text.
     control->SetDefaultStyle(wxTextAttr());
     control->ChangeValue(doc.GetText());
 
     const qm::CharFormat fallback = qm::ControlFormat(control);
+    std::vector<qm::FormatStretch> stretches;
+    struct Aligned {
+        long from, to;
+        qm::RtfAlignment alignment;
+    };
+    std::vector<Aligned> alignments;
     long pos = 0;
     for (const qm::RtfParagraph& paragraph : doc.paragraphs) {
         const long start = pos;
         for (const qm::RtfRun& run : paragraph.runs) {
             const long end = pos + static_cast<long>(run.text.length());
-            qm::SetCharFormat(control, pos, end, qm::FromRtf(doc, run.format, fallback));
+            stretches.push_back({pos, end, qm::FromRtf(doc, run.format, fallback)});
             pos = end;
         }
-        if (paragraph.alignment != qm::RtfAlignment::Left) {
-            wxTextAttr alignment;
-            alignment.SetAlignment(qm::ToTextAlignment(paragraph.alignment));
-            control->SetStyle(start, pos, alignment);
-        }
+        if (paragraph.alignment != qm::RtfAlignment::Left)
+            alignments.push_back({start, pos, paragraph.alignment});
         ++pos; // the paragraph's line feed
+    }
+    qm::SetCharFormats(control, stretches, true);
+    for (const Aligned& a : alignments) {
+        wxTextAttr attr;
+        attr.SetAlignment(qm::ToTextAlignment(a.alignment));
+        control->SetStyle(a.from, a.to, attr);
     }
     control->SetInsertionPoint(0);
 }

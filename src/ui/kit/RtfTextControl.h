@@ -22,9 +22,11 @@ using CharFormat = platform::RichTextSpan; // its text is not used
 // the colours only where set.
 wxTextAttr ToTextAttr(const CharFormat& format);
 
-// Gives the characters [from, to) the format: the whole font (fractional sizes kept where the toolkit allows), and
-// the colours where the format has them (colours already there stay otherwise).
-void SetCharFormat(wxTextCtrl* control, long from, long to, const CharFormat& format);
+// Gives each stretch of characters its format: the whole font (fractional sizes kept where the toolkit allows), and
+// the colours where the format has them (colours already there stay otherwise). `fresh`: the text has no formatting
+// yet (just loaded).
+using FormatStretch = platform::RichText::Stretch;
+void SetCharFormats(wxTextCtrl* control, const std::vector<FormatStretch>& stretches, bool fresh = false);
 
 // The paragraphs of [from, to) as the control holds them (to = -1: to the end). Without a native reader, the text
 // in the control's font.

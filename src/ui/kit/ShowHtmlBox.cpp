@@ -14,9 +14,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(ShowHtmlBox, wxDialog);
 wxBEGIN_EVENT_TABLE(ShowHtmlBox, wxDialog) EVT_HTML_LINK_CLICKED(kHtmlWindowId, ShowHtmlBox::OnLinkClicked)
     wxEND_EVENT_TABLE()
 
-ShowHtmlBox::ShowHtmlBox(wxWindow* parent, const wxString& page, const wxSize& size, int border,
-                         const wxColour& borderColour, const wxString& title, wxWindowID id, const wxPoint& pos,
-                         long style)
+        ShowHtmlBox::ShowHtmlBox(wxWindow* parent, const wxString& page, const wxSize& size, int border,
+                                 const wxColour& borderColour, const wxString& title, wxWindowID id, const wxPoint& pos,
+                                 long style)
     : border(border), fitToPage(size == wxDefaultSize) {
     // Fitting happens before the box is shown (the page's size is known while it is hidden), so the box needs no
     // place out of sight to be made in.

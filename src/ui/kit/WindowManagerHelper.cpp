@@ -12,27 +12,27 @@ wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler) EVT_SIZE(WindowManagerHel
         EVT_MAXIMIZE(WindowManagerHelper::OnMaximize) EVT_TIMER(wxID_ANY, WindowManagerHelper::OnPlacementTimer)
             wxEND_EVENT_TABLE()
 
-namespace {
-// Enters "/Layout/<name>" and goes back to the earlier path when done.
-class LayoutPath {
-public:
-    LayoutPath(wxConfigBase* config, const wxString& name) : m_config(config) {
-        if (m_config) {
-            m_old = m_config->GetPath();
-            m_config->SetPath("/Layout/" + name);
+                namespace {
+    // Enters "/Layout/<name>" and goes back to the earlier path when done.
+    class LayoutPath {
+    public:
+        LayoutPath(wxConfigBase* config, const wxString& name) : m_config(config) {
+            if (m_config) {
+                m_old = m_config->GetPath();
+                m_config->SetPath("/Layout/" + name);
+            }
         }
-    }
-    ~LayoutPath() {
-        if (m_config)
-            m_config->SetPath(m_old);
-    }
-    LayoutPath(const LayoutPath&) = delete;
-    LayoutPath& operator=(const LayoutPath&) = delete;
+        ~LayoutPath() {
+            if (m_config)
+                m_config->SetPath(m_old);
+        }
+        LayoutPath(const LayoutPath&) = delete;
+        LayoutPath& operator=(const LayoutPath&) = delete;
 
-private:
-    wxConfigBase* m_config;
-    wxString m_old;
-};
+    private:
+        wxConfigBase* m_config;
+        wxString m_old;
+    };
 } // namespace
 
 void ClampWindowLayout(wxPoint& position, wxSize& size, const wxSize& screen) {
@@ -44,8 +44,7 @@ void ClampWindowLayout(wxPoint& position, wxSize& size, const wxSize& screen) {
     position.y = std::min(std::max(position.y, 0), screen.y - 100);
 }
 
-WindowManagerHelper::WindowManagerHelper(wxTopLevelWindow* window, const wxString& name)
-    : window(window), name(name) {}
+WindowManagerHelper::WindowManagerHelper(wxTopLevelWindow* window, const wxString& name) : window(window), name(name) {}
 
 WindowManagerHelper::~WindowManagerHelper() {
     placementTimer.Stop();

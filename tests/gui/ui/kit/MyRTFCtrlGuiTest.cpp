@@ -250,7 +250,7 @@ TEST_F(RtfEditorTest, GrowShrinkAndTypedSizesStayWithinTheirLimits) {
         const char* expected;
         double points; // of the selection afterwards; 0: unchanged
     } steps[] = {
-        {"6", ID_RTF_SHRINK_FONT, "5", 5}, {"5", ID_RTF_SHRINK_FONT, "5", 0},    {"99", ID_RTF_GROW_FONT, "100", 100},
+        {"6", ID_RTF_SHRINK_FONT, "5", 5},   {"5", ID_RTF_SHRINK_FONT, "5", 0},   {"99", ID_RTF_GROW_FONT, "100", 100},
         {"100", ID_RTF_GROW_FONT, "100", 0}, {"abc", ID_RTF_GROW_FONT, "abc", 0}, {"12.5", ID_RTF_GROW_FONT, "12.5", 0},
     };
     for (const auto& step : steps) {
@@ -287,10 +287,9 @@ TEST_F(RtfEditorTest, ACancelledColourDialogChangesNothing) {
     Open();
     editor->pText->ChangeValue("Colours");
     editor->pText->SetSelection(0, 4);
-    const std::string frameId =
-        qm::test::RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(getpid()),
-                              "--name", "^Rich text editor$"})
-            .value_or("");
+    const std::string frameId = qm::test::RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                                      std::to_string(getpid()), "--name", "^Rich text editor$"})
+                                    .value_or("");
     int escapes = 0;
     wxTimer closer;
     closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -343,8 +342,8 @@ TEST_F(RtfEditorTest, LoadThenSaveKeepsEveryRun) {
     EXPECT_EQ(qm::GetParagraphAlignment(editor->pText, 32), RichTextAlignment::Centre);
 
     // The same on a control that was never shown.
-    auto* hidden = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxTE_MULTILINE | wxTE_RICH2);
+    auto* hidden =
+        new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_RICH2);
     hidden->Hide();
     LoadRTF(hidden, kFixture);
     EXPECT_EQ(Describe(SaveRTF(hidden, false)), Describe(kFixture));
@@ -355,6 +354,14 @@ TEST_F(RtfEditorTest, LoadThenSaveKeepsEveryRun) {
     ASSERT_EQ(selected.size(), 4u);
     EXPECT_EQ(selected[1].substr(0, selected[1].find(" |")), "bold");
     EXPECT_EQ(selected[3].substr(0, selected[3].find(" |")), "italic");
+
+    // Formatting a selection keeps what else the text had: bold on the red serif line stays red, serif and 16 pt.
+    editor->pText->SetSelection(31, 38);
+    Key("ctrl+b");
+    const auto formatted = Describe(SaveRTF(editor->pText, false));
+    ASSERT_GT(formatted.size(), 12u);
+    EXPECT_EQ(formatted[10], "Centred | DejaVu Serif 32 b 200/0/0 -");
+    EXPECT_EQ(formatted[11], " red serif | DejaVu Serif 32 200/0/0 -");
 
     // An empty selection gives an empty document, not the whole text.
     editor->pText->SetSelection(3, 3);

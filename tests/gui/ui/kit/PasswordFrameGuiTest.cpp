@@ -60,11 +60,11 @@ protected:
         char header[16] = {};
         in.read(header, 16);
         ASSERT_NE(std::string(header, 15), "SQLite format 3");
-        previous = SetMessageBoxHandler([this](const wxString& message, const wxString& caption, long style,
-                                               wxWindow*) {
-            messages.push_back(message + " | " + caption + " | " + (style & wxICON_ERROR ? "error" : "other"));
-            return wxOK;
-        });
+        previous =
+            SetMessageBoxHandler([this](const wxString& message, const wxString& caption, long style, wxWindow*) {
+                messages.push_back(message + " | " + caption + " | " + (style & wxICON_ERROR ? "error" : "other"));
+                return wxOK;
+            });
     }
     void TearDown() override {
         SetMessageBoxHandler(previous);
@@ -95,8 +95,7 @@ protected:
             Field()->ChangeValue(wxString::FromUTF8(text));
         else if (!text.empty())
             XDo({"type", "--delay", "20", text});
-        ASSERT_TRUE(PumpUntil([&] { return Field()->GetValue() == wxString::FromUTF8(text); }))
-            << Field()->GetValue();
+        ASSERT_TRUE(PumpUntil([&] { return Field()->GetValue() == wxString::FromUTF8(text); })) << Field()->GetValue();
         XDo({"key", "Return"});
     }
 

@@ -92,8 +92,7 @@ TEST_P(PreviewTipThemeTest, ShowsBesideTheMainWindowWithoutTakingTheFocus) {
     EXPECT_EQ(Rgb(WaitForPixel(origin, palette.borderColour)), Rgb(palette.borderColour));
     EXPECT_EQ(Rgb(WaitForPixel(origin + wxPoint(3, 3), palette.sectionBackground)), Rgb(palette.sectionBackground));
     const int bodyY = tip->GetLayout().firstBodyY - 1;
-    EXPECT_EQ(Rgb(WaitForPixel(origin + wxPoint(3, bodyY), palette.surfaceBackground)),
-              Rgb(palette.surfaceBackground));
+    EXPECT_EQ(Rgb(WaitForPixel(origin + wxPoint(3, bodyY), palette.surfaceBackground)), Rgb(palette.surfaceBackground));
     GrabScreen(dark ? "PreviewTip-dark" : "PreviewTip-light");
 
     // Hidden and shown again with new content, still without the focus.

@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return frame->GetPosition() == wxPoint(200, 150); }))
             << frame->GetPosition().x << "," << frame->GetPosition().y;
         windowId = Trim(qm::test::RunCommand({"xdotool", "search", "--all", "--pid", std::to_string(getpid()), "--name",
-                                    "^Layout probe$"})
+                                              "^Layout probe$"})
                             .value_or(""));
         ASSERT_FALSE(windowId.empty());
     }
@@ -76,8 +76,8 @@ protected:
         PumpUntil([&] {
             seen = frame->GetRect();
             return seen.GetPosition() == wxPoint(layout->GetX(), layout->GetY()) &&
-                   seen.GetSize() == wxSize(layout->GetWidth(), layout->GetHeight()) &&
-                   std::abs(seen.x - x) < 20 && std::abs(seen.y - y) < 40 && std::abs(seen.width - w) < 20;
+                   seen.GetSize() == wxSize(layout->GetWidth(), layout->GetHeight()) && std::abs(seen.x - x) < 20 &&
+                   std::abs(seen.y - y) < 40 && std::abs(seen.width - w) < 20;
         });
         // Longer than the helper takes moves and resizes for one burst, so the next change starts a new one.
         Pump(500);

@@ -9,9 +9,9 @@ TEST(AddApplication, RunningProgramsByNameNeverLoseAReadablePath) {
     const std::vector<RunningApplication> apps = {
         {"zenity", "/usr/bin/zenity", ""},
         {"bash", "/usr/bin/bash", ""},
-        {"Bash", "/opt/Bash", ""},      // letter case makes another name, sorted before lower case
-        {"bash", "", ""},               // unreadable: keeps the path seen before
-        {"python3", "", ""},            // unreadable and nothing before: listed without a path
+        {"Bash", "/opt/Bash", ""},         // letter case makes another name, sorted before lower case
+        {"bash", "", ""},                  // unreadable: keeps the path seen before
+        {"python3", "", ""},               // unreadable and nothing before: listed without a path
         {"zenity", "/opt/new/zenity", ""}, // a later readable path replaces the earlier
     };
     const auto map = MakeRunningApplicationMap(apps);
@@ -30,7 +30,7 @@ TEST(AddApplication, WindowAppInfoNamesTheProgramAndItsTitle) {
     fake.processes.AddProcess(41, "/usr/bin/gedit");
     fake.processes.AddProcess(42, "/opt/wine/NOTEPAD.EXE");
     fake.windows.AddWindow(7, {std::string(300, 't'), 41});
-    fake.windows.AddWindow(8, {"", 42});      // a hidden window without a title
+    fake.windows.AddWindow(8, {"", 42}); // a hidden window without a title
     fake.windows.AddWindow(9, {"Notes - Notepad", 42});
     fake.windows.SetForegroundWindow(9);
 

@@ -35,12 +35,9 @@ TEST(PreviewLayout, TitleJoinsApplicationAndWindowTitle) {
         const char* title;
         const char* expected;
     } cases[] = {
-        {"firefox", "Page", "firefox: Page"},
-        {"gedit", "gedit", "gedit"},  // the same text is not repeated
-        {"gedit", "Gedit", "gedit: Gedit"}, // compared with letter case
-        {"", "Only title", "Only title"},
-        {"app", "", "app"},
-        {"", "", ""},
+        {"firefox", "Page", "firefox: Page"}, {"gedit", "gedit", "gedit"}, // the same text is not repeated
+        {"gedit", "Gedit", "gedit: Gedit"},                                // compared with letter case
+        {"", "Only title", "Only title"},     {"app", "", "app"},          {"", "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakePreviewTitle(c.app, c.title), c.expected) << c.app << " / " << c.title;
