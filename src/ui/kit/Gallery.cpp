@@ -2,15 +2,25 @@
 
 #ifdef QM_TEST_HOOKS
 
+#include "app/AppGlobals.h"
+#include "core/history/MyDataProvider.h"
 #include "platform/api/Platform.h"
+#include "ui/kit/CAddApplicationButton.h"
 #include "ui/kit/FluentComboBox.h"
 #include "ui/kit/FluentIconButton.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/FluentSearchBox.h"
 #include "ui/kit/FluentToolTip.h"
+#include "ui/kit/MyRTFCtrl.h"
+#include "ui/kit/PasswordFrame.h"
+#include "ui/kit/PopupHelpers.h"
+#include "ui/kit/PreviewTip.h"
 #include "ui/kit/ThemePalette.h"
+#include "ui/shell/MyTabFrameBase.h"
 
+#include <wx/datetime.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -21,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,9 +147,64 @@ void AddTextBoxes(GalleryPage& page) {
     page.Add(noIcon, "noicon");
 }
 
+// A tab over an encrypted history, locked: it shows the password panel until the password is given (a random one,
+// made for this run; nobody is meant to unlock it).
+class GalleryLockedTab : public MyTabFrameBase {
+public:
+    explicit GalleryLockedTab(wxWindow* parent) : MyTabFrameBase("/Tab/1") {
+        ftype = MFB_CH;
+        const wxString folder = DataFolder.empty() ? wxFileName::GetTempDir() + wxFILE_SEP_PATH : DataFolder;
+        dbPath = folder + "gallery-locked.db";
+        if (wxFileExists(dbPath))
+            wxRemoveFile(dbPath);
+        std::random_device random;
+        MyDataProvider create;
+        if (create.Open(dbPath, std::to_string(random()) + std::to_string(random())))
+            create.CloseDatabase();
+        Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "GalleryLockedTab");
+        auto* panel = new PasswordFrame(this, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxTAB_TRAVERSAL);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        SetSizer(sizer);
+        SetMinSize(FromDIP(wxSize(300, 230)));
+    }
+    MyDataProviderBase* GetDataProvider() override { return &provider; }
+    void LoadDatabase(const wxString&) override {}
+
+private:
+    MyDataProvider provider;
+};
+
+// The add-application button, the rich-text editor with a short formatted text, and a locked tab's password panel.
+void AddPanels(GalleryPage& page) {
+    page.StartColumn();
+    page.Add(new CAddApplicationButton(page.GetParent(), wxID_ANY, "&Add"));
+    auto* editor = new MyRTFCtrl();
+    const wxSize editorSize = page.GetParent()->FromDIP(wxSize(300, 140));
+    editor->Create(true, page.GetParent(), wxID_ANY, wxDefaultPosition, editorSize);
+    editor->SetMinSize(editorSize);
+    LoadRTF(editor->pText, "{\\rtf1{\\colortbl ;\\red0\\green95\\blue184;}\\pard Plain, \\b bold\\b0 , \\i italic"
+                           "\\i0 , \\cf1 blue\\cf0\\par\\pard\\qc centred\\par}");
+    editor->UpdateToolbarButtons();
+    page.Add(editor);
+    page.StartColumn();
+    page.Add(new GalleryLockedTab(page.GetParent()), "password");
+}
+
+ClipPreviewData SamplePreview() {
+    ClipPreviewData data;
+    data.appname = "firefox-esr";
+    data.apptitle = "Release notes";
+    data.url = "https://example.org/notes";
+    data.labels = "Work, Reading";
+    data.created = wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S");
+    data.description = "Quillmere keeps what you copy.\nSearch it, star it,\npaste it again.";
+    return data;
+}
+
 using GalleryFamily = void (*)(GalleryPage&);
-const GalleryFamily kFamilies[] = {AddIconButtons, AddToolBars,  AddTextFields,
-                                   AddTextBoxes,   AddNotebooks, AddComboBoxes};
+const GalleryFamily kFamilies[] = {AddIconButtons, AddToolBars,   AddTextFields, AddTextBoxes,
+                                   AddNotebooks,   AddComboBoxes, AddPanels};
 
 class GalleryFrame : public wxFrame {
 public:
@@ -185,6 +251,7 @@ private:
             }
             m_reported = true;
             Report();
+            ShowPreview();
         }
         FluentToolTip* tip = ToolTipManager::Get().GetPopup();
         const bool shown = tip && tip->IsShown();
@@ -221,8 +288,61 @@ private:
         }
     }
 
+    // The clip preview beside the frame, where the tabs put it; it goes as soon as the pointer moves over the frame,
+    // as the tabs hide it when the user does something else, and lets the pointer through meanwhile. On a screen
+    // too small to hold it beside the frame or over the panels' own columns it is not shown, so that no other
+    // control is covered.
+    void ShowPreview() {
+        auto* preview = new PreviewTip(this);
+        preview->RefreshAppearance();
+        preview->SetContent(SamplePreview());
+        MakePopupTransparentToMouse(preview);
+        const wxRect r = GetRect();
+        preview->ShowAt(r.x + r.width + 1, r.y, r.x - 2);
+        for (const auto& entry : m_page->GetControls()) {
+            const bool ours = wxDynamicCast(entry.control, CAddApplicationButton) ||
+                              wxDynamicCast(entry.control, MyRTFCtrl) || wxDynamicCast(entry.control, MyTabFrameBase);
+            if (!ours && entry.control->GetScreenRect().Intersects(preview->GetScreenRect())) {
+                preview->Destroy();
+                return;
+            }
+        }
+        PrintLine("popup PreviewTip " + PhysicalRect(preview->GetScreenRect(), GetContentScaleFactor()));
+        m_preview = preview;
+        m_motionFilter = std::make_unique<MotionFilter>(this);
+    }
+
+    void HidePreview() {
+        if (!m_preview)
+            return;
+        m_preview->Hide();
+        m_preview = nullptr;
+        m_motionFilter.reset();
+        PrintLine("popup PreviewTip hidden");
+    }
+
+    // Sees the pointer move over any window of the frame.
+    class MotionFilter : public wxEventFilter {
+    public:
+        explicit MotionFilter(GalleryFrame* frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
+        ~MotionFilter() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override {
+            if (event.GetEventType() == wxEVT_MOTION) {
+                auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+                if (window && wxGetTopLevelParent(window) == m_frame)
+                    m_frame->CallAfter([frame = m_frame] { frame->HidePreview(); });
+            }
+            return Event_Skip;
+        }
+
+    private:
+        GalleryFrame* m_frame;
+    };
+
     std::unique_ptr<GalleryPage> m_page;
     wxTimer m_poll;
+    PreviewTip* m_preview = nullptr;
+    std::unique_ptr<MotionFilter> m_motionFilter;
     wxPoint m_lastPosition = wxDefaultPosition;
     bool m_reported = false;
     int m_inactiveTicks = 0;
