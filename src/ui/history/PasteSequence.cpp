@@ -1,0 +1,244 @@
+#include "ui/history/PasteSequence.h"
+
+#include "core/clip/ClipboardCapture.h"
+#include "core/clip/MCContentData.h"
+#include "core/clip/MyClipboardBase.h"
+#include "core/clip/MyClipboardBaseFormatFilter.h"
+#include "core/input/Keystrokes.h"
+#include "platform/api/Platform.h"
+#include "ui/history/HistoryCommandRules.h"
+
+#include <wx/log.h>
+
+namespace qm::history {
+
+namespace {
+
+// Polling step of the bounded waits.
+constexpr int kPollMs = 5;
+constexpr int kModifierPollMs = 15;
+
+} // namespace
+
+PasteSequence::PasteSequence(platform::Platform& platform, PasteShell shell, PasteOptions options)
+    : platform(platform), shell(std::move(shell)), options(options) {}
+
+void PasteSequence::Pause(int milliseconds) {
+    if (shell.pause)
+        shell.pause(milliseconds);
+    else if (platform::KeyInjector* keys = platform.GetKeyInjector())
+        keys->Pause(milliseconds);
+}
+
+void PasteSequence::Yield() {
+    if (shell.yield)
+        shell.yield();
+}
+
+bool PasteSequence::WaitForModifiersReleased() {
+    platform::KeyInjector* keys = platform.GetKeyInjector();
+    if (!keys)
+        return true;
+    const auto held = [keys] {
+        return keys->IsKeyDown(VK_CONTROL) || keys->IsKeyDown(VK_SHIFT) || keys->IsKeyDown(VK_MENU);
+    };
+    const std::uint32_t start = shell.now ? shell.now() : 0;
+    while (held()) {
+        if (!shell.now ||
+            static_cast<std::uint32_t>(shell.now() - start) >= static_cast<std::uint32_t>(options.modifierWaitMs))
+            return false;
+        Pause(kModifierPollMs);
+    }
+    return true;
+}
+
+void PasteSequence::WaitForFetch(std::uint64_t clipboardRequests, std::uint64_t primaryRequests) {
+    platform::Clipboard* clipboard = platform.GetClipboard();
+    platform::Clipboard* primary = platform.GetPrimarySelection();
+    const auto fetched = [&] {
+        return (clipboard && clipboard->GetRequestCount() != clipboardRequests) ||
+               (primary && primary->GetRequestCount() != primaryRequests);
+    };
+    const std::uint32_t start = shell.now ? shell.now() : 0;
+    while (!fetched()) {
+        if (!shell.now ||
+            static_cast<std::uint32_t>(shell.now() - start) >= static_cast<std::uint32_t>(options.fetchWaitMs))
+            return;
+        Pause(kPollMs);
+    }
+}
+
+bool PasteSequence::PasteSingleContent(const std::shared_ptr<MCContentDataBase>& content) {
+    if (shell.hidePreviewTip)
+        shell.hidePreviewTip();
+    Yield();
+
+    bool written = false;
+    {
+        MyClipboardBase clipboard(shell.owner, true);
+        if (clipboard.opened && content) {
+            written = content->PutToClipboard(clipboard, options.markersWhenPasting);
+            written = clipboard.Close() && written;
+        }
+    }
+    if (!written) {
+        wxLogDebug("The clipboard refused the clip: nothing is pasted");
+        return false;
+    }
+
+    const int sleep = static_cast<int>(std::max(0L, options.sleepMs));
+    Pause(0);
+    Pause(sleep);
+    Pause(0);
+    Yield();
+    Pause(150);
+
+    platform::Clipboard* clipboard = platform.GetClipboard();
+    platform::Clipboard* primary = platform.GetPrimarySelection();
+    const std::uint64_t clipboardRequests = clipboard ? clipboard->GetRequestCount() : 0;
+    const std::uint64_t primaryRequests = primary ? primary->GetRequestCount() : 0;
+    if (shell.sendPasteKeystroke)
+        shell.sendPasteKeystroke();
+
+    Pause(0);
+    Yield();
+    // The next write or the restore must not come before the target has taken this clip.
+    WaitForFetch(clipboardRequests, primaryRequests);
+    Pause(sleep);
+    return true;
+}
+
+bool PasteSequence::Run(const std::function<bool()>& paste, bool keepWindow) {
+    if (shell.setListenerArmed)
+        shell.setListenerArmed(false);
+    if (shell.countPaste)
+        shell.countPaste();
+    if (!keepWindow && shell.hideToTray)
+        shell.hideToTray();
+
+    std::shared_ptr<MCContentDataBase> saved;
+    if (options.restoreClipboard) {
+        CurrentFormatFilter = shell.restoreFilter;
+        auto previous = std::make_shared<MCContentDataBase>();
+        MyClipboardBase clipboard(shell.owner, true);
+        if (clipboard.opened && GetClipboardContent(clipboard, *previous))
+            saved = previous;
+        clipboard.Close();
+        CurrentFormatFilter = nullptr;
+    }
+
+    if (shell.activateTarget)
+        shell.activateTarget();
+
+    bool pasted = false;
+    if (WaitForModifiersReleased())
+        pasted = paste();
+    else
+        wxLogWarning("Modifier keys stayed down: the paste was given up");
+
+    if (saved) {
+        wxLogNull quiet; // a failed restore says nothing
+        if (shell.noteOwnClipboardWrite)
+            shell.noteOwnClipboardWrite();
+        MyClipboardBase clipboard(shell.owner, true);
+        if (clipboard.opened)
+            saved->PutToClipboard(clipboard, options.markersWhenRestoring);
+        clipboard.Close();
+    }
+
+    Pause(0);
+    Yield();
+    if (shell.setListenerArmed)
+        shell.setListenerArmed(true);
+    if (!keepWindow && !options.hideWindowAfter && shell.showMainWindow)
+        shell.showMainWindow();
+    return pasted;
+}
+
+bool PasteSequence::PasteContent(const std::shared_ptr<MCContentDataBase>& content, bool keepWindow) {
+    return Run([&] { return PasteSingleContent(content); }, keepWindow);
+}
+
+void PasteSequence::SendSeparator(const MultiplePastingContolData& settings) {
+    platform::KeyInjector* keys = platform.GetKeyInjector();
+    const auto press = [&](int key) {
+        if (keys)
+            SendKeyPress(*keys, key);
+        Pause(50);
+    };
+    switch (settings.separatorType) {
+    case 0:
+        press(VK_RETURN);
+        break;
+    case 1:
+        press(VK_RETURN);
+        press(VK_RETURN);
+        break;
+    case 2:
+        press(VK_TAB);
+        break;
+    default:
+        if (!settings.separator.empty())
+            PasteSingleContent(MakeTextContent(settings.separator));
+        break;
+    }
+}
+
+bool PasteSequence::PasteOneByOne(const std::vector<ClipItemRef>& items, const MultiplePastingContolData& settings,
+                                  const std::function<std::shared_ptr<MCContentDataBase>(std::int32_t id)>& readClip,
+                                  bool keepWindow) {
+    return Run(
+        [&] {
+            bool pastedAny = false;
+            const size_t count = items.size();
+            for (size_t i = 0; i < count; ++i) {
+                const ClipItemRef& item = items[settings.isReverse ? count - 1 - i : i];
+                if (!IsAcceptedClipType(item.type, settings.isTexts, settings.isImages, settings.isFiles))
+                    continue;
+                const auto content = readClip ? readClip(item.id) : nullptr;
+                if (!content)
+                    continue; // the provider has said why
+                if (pastedAny)
+                    SendSeparator(settings);
+                if (!PasteSingleContent(content))
+                    return false; // the clipboard refuses: no further keys go out
+                pastedAny = true;
+            }
+            return pastedAny;
+        },
+        keepWindow);
+}
+
+bool CopyToClipboard(const std::shared_ptr<MCContentDataBase>& content, long catchMode, bool markers,
+                     const CopyShell& shell) {
+    const CopyCaptureRule rule = CopyCaptureRuleFor(catchMode);
+    if (rule.disarmListener && shell.setListenerArmed)
+        shell.setListenerArmed(false);
+    if (rule.skipDuplicateCheck && shell.skipDuplicateCheck)
+        shell.skipDuplicateCheck();
+    bool written = false;
+    {
+        MyClipboardBase clipboard(shell.owner, true);
+        if (clipboard.opened && content) {
+            written = content->PutToClipboard(clipboard, markers);
+            written = clipboard.Close() && written;
+        }
+    }
+    if (shell.yield)
+        shell.yield();
+    if (shell.setListenerArmed)
+        shell.setListenerArmed(true);
+    return written;
+}
+
+bool AreQuickCopyKeysReleased(platform::Platform& platform) {
+    platform::KeyInjector* keys = platform.GetKeyInjector();
+    if (!keys)
+        return true;
+    for (int key : {VK_CONTROL, VK_MENU, VK_SHIFT, VK_LWIN, VK_RWIN})
+        if (keys->IsKeyDown(key))
+            return false;
+    return true;
+}
+
+} // namespace qm::history

@@ -1,0 +1,249 @@
+// The paste of history clips on the fake platform: the order of its steps and pauses, the restore of the previous
+// clipboard only after the target fetched the clip, a refused write, held modifiers, and the one-by-one paste with
+// each kind of separator.
+#include "ui/history/PasteSequence.h"
+#include "core/clip/Utf16Text.h"
+#include "core/input/Keystrokes.h"
+#include "platform/fake/FakePlatform.h"
+#include "unit/core/history/HistoryFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm::history;
+using namespace qm::test;
+using namespace qm;
+using qm::platform::Bytes;
+using qm::platform::ClipFormat;
+using qm::platform::InputAction;
+
+namespace {
+
+ClipFormat Text(const wxString& text) {
+    wxMemoryBuffer b = qm::EncodeUtf16Le(text, true);
+    auto* p = static_cast<const std::uint8_t*>(b.GetData());
+    return {"CF_UNICODETEXT", Bytes(p, p + b.GetDataLen()), false};
+}
+
+class PasteSequenceTest : public HistoryFixture {
+protected:
+    void SetUp() override {
+        HistoryFixture::SetUp();
+        fake = &qm::platform::ResetFakePlatform();
+        fake->clipboard.PushFromOtherProgram({Text("previous")});
+
+        shell.setListenerArmed = [this](bool armed) { log.push_back(armed ? "arm" : "disarm"); };
+        shell.noteOwnClipboardWrite = [this] { log.push_back("restore"); };
+        shell.countPaste = [this] { log.push_back("count"); };
+        shell.hideToTray = [this] { log.push_back("hide"); };
+        shell.showMainWindow = [this] { log.push_back("show"); };
+        shell.activateTarget = [this] { log.push_back("activate"); };
+        shell.hidePreviewTip = [this] { log.push_back("tip"); };
+        shell.yield = [this] { log.push_back("yield"); };
+        shell.now = [this] { return clock; };
+        shell.pause = [this](int ms) {
+            log.push_back("pause " + std::to_string(ms));
+            clock += static_cast<std::uint32_t>(ms);
+            if (releaseAfterPauses > 0 && --releaseAfterPauses == 0)
+                fake->keys.SetPhysicalKeyDown(VK_CONTROL, false);
+            if (fetchAfterPauses > 0 && --fetchAfterPauses == 0)
+                Fetch();
+        };
+        shell.sendPasteKeystroke = [this] {
+            const std::string text = ClipboardText();
+            log.push_back("keys " + text);
+            pasted.push_back({fake->keys.GetActions().size(), text});
+            if (fetchAfterKeys)
+                fetchAfterPauses = fetchAfterKeys;
+        };
+    }
+
+    void Fetch() {
+        log.push_back("fetch " + ClipboardText());
+        fake->clipboard.SimulateRequest();
+    }
+
+    std::string ClipboardText() const {
+        for (const ClipFormat& f : fake->clipboard.GetContent())
+            if (f.name == "CF_UNICODETEXT")
+                return qm::DecodeUtf16Le(f.data.data(), f.data.size()).utf8_string();
+        return {};
+    }
+
+    // What reached the target: each paste as [text], separator keys as <Enter> and <Tab>.
+    std::string Typed() const {
+        std::string out;
+        size_t next = 0;
+        const auto& actions = fake->keys.GetActions();
+        for (size_t i = 0; i <= actions.size(); ++i) {
+            while (next < pasted.size() && pasted[next].first == i)
+                out += "[" + pasted[next++].second + "]";
+            if (i == actions.size())
+                break;
+            const InputAction& a = actions[i];
+            if (a.kind == InputAction::Kind::Key && a.down)
+                out += a.code == VK_RETURN ? "<Enter>" : a.code == VK_TAB ? "<Tab>" : "<?>";
+        }
+        return out;
+    }
+
+    PasteSequence Sequence() { return PasteSequence(*fake, shell, options); }
+
+    qm::platform::FakePlatform* fake = nullptr;
+    PasteShell shell;
+    PasteOptions options;
+    std::vector<std::string> log;
+    std::vector<std::pair<size_t, std::string>> pasted;
+    std::uint32_t clock = 1000;
+    int fetchAfterKeys = 1;
+    int fetchAfterPauses = 0;
+    int releaseAfterPauses = 0;
+};
+
+TEST_F(PasteSequenceTest, StepsAndPausesInOrderRestoringOnlyAfterTheFetch) {
+    fetchAfterKeys = 4; // the target asks for the clip during the fourth pause after the keystroke
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    const std::vector<std::string> expected = {
+        "disarm",  "count",      "hide",      "activate",  "tip",     "yield", "pause 0", "pause 200",
+        "pause 0", "yield",      "pause 150", "keys clip", "pause 0", "yield", "pause 5", "pause 5",
+        "pause 5", "fetch clip", "pause 200", "restore",   "pause 0", "yield", "arm"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(ClipboardText(), "previous");
+    // The restored clipboard carries the markers that keep other clipboard tools away.
+    const auto& content = fake->clipboard.GetContent();
+    EXPECT_TRUE(std::any_of(content.begin(), content.end(),
+                            [](const ClipFormat& f) { return f.name == "Clipboard Viewer Ignore"; }));
+}
+
+TEST_F(PasteSequenceTest, OptionsChangeTheShape) {
+    options.sleepMs = 0;
+    options.restoreClipboard = false;
+    options.hideWindowAfter = false;
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    const std::vector<std::string> expected = {
+        "disarm",    "count",     "hide",    "activate",   "tip",   "yield",   "pause 0", "pause 0", "pause 0", "yield",
+        "pause 150", "keys clip", "pause 0", "fetch clip", "yield", "pause 0", "pause 0", "yield",   "arm",     "show"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(ClipboardText(), "clip"); // left on the clipboard
+
+    // The paste menu keeps the window as it is.
+    log.clear();
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("again"), true));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "hide"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "show"), 0);
+}
+
+TEST_F(PasteSequenceTest, ATargetThatNeverFetchesHoldsTheRestoreOnlyForTheBound) {
+    fetchAfterKeys = 0;
+    options.fetchWaitMs = 100;
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "pause 5"), 20);
+    EXPECT_EQ(ClipboardText(), "previous");
+}
+
+TEST_F(PasteSequenceTest, ARefusedClipSendsNoKeystrokeButRestoresAndRearms) {
+    fake->clipboard.SetFailWrite(true);
+    LogCapture capture;
+    EXPECT_FALSE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("keys", 0) == 0; }), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "restore"), 1);
+    EXPECT_EQ(log.back(), "arm");
+    EXPECT_EQ(ClipboardText(), "previous");
+}
+
+TEST_F(PasteSequenceTest, HeldModifiersAreWaitedForAndAStuckOneGivesUp) {
+    // Released after a while: the paste goes on.
+    fake->keys.SetPhysicalKeyDown(VK_CONTROL, true);
+    releaseAfterPauses = 3;
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "pause 15"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "keys clip"), 1);
+
+    // Stuck: nothing is sent, the clipboard comes back, the listener is armed again, and it says why.
+    log.clear();
+    options.modifierWaitMs = 300;
+    fake->keys.SetPhysicalKeyDown(VK_MENU, true);
+    LogCapture capture;
+    const std::uint32_t start = clock;
+    EXPECT_FALSE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    EXPECT_GE(clock - start, 300u);
+    EXPECT_LT(clock - start, 400u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "keys clip"), 0);
+    EXPECT_TRUE(fake->keys.GetActions().empty());
+    EXPECT_EQ(log.back(), "arm");
+    EXPECT_EQ(ClipboardText(), "previous");
+    EXPECT_TRUE(std::any_of(capture.Entries().begin(), capture.Entries().end(),
+                            [](const LogCapture::Entry& e) { return e.text.find("Modifier") != std::string::npos; }));
+}
+
+class OneByOneTest : public PasteSequenceTest {
+protected:
+    void SetUp() override {
+        PasteSequenceTest::SetUp();
+        options.sleepMs = 0;
+        const int a = Store("a");
+        const int b = Store("b");
+        const int c = Store("c");
+        MCContentData picture = TextClip("picture");
+        picture.type = ClipTypeImage;
+        const int image = Store(picture);
+        // In list order: a, a clip that no longer exists, b, c, and a picture last.
+        items = {
+            {a, ClipTypeText}, {424242, ClipTypeText}, {b, ClipTypeText}, {c, ClipTypeText}, {image, ClipTypeImage}};
+    }
+
+    std::string Paste(int separatorType, const wxString& separator = wxString(), bool reverse = false) {
+        fake->keys.ClearActions();
+        pasted.clear();
+        MultiplePastingContolData settings;
+        settings.asPlainText = false;
+        settings.separatorType = separatorType;
+        settings.separator = separator;
+        settings.isReverse = reverse;
+        LogCapture quiet;
+        EXPECT_TRUE(Sequence().PasteOneByOne(
+            items, settings, [this](std::int32_t id) { return provider.GetClipboardContentDataBase(id, false); },
+            false));
+        return Typed();
+    }
+
+    std::vector<ClipItemRef> items;
+};
+
+TEST_F(OneByOneTest, SeparatorsGoOnlyBetweenTwoPastedClips) {
+    EXPECT_EQ(Paste(0), "[a]<Enter>[b]<Enter>[c]");
+    EXPECT_EQ(Paste(1), "[a]<Enter><Enter>[b]<Enter><Enter>[c]");
+    EXPECT_EQ(Paste(2), "[a]<Tab>[b]<Tab>[c]");
+    EXPECT_EQ(Paste(3, "--"), "[a][--][b][--][c]");
+    EXPECT_EQ(Paste(3), "[a][b][c]");
+    EXPECT_EQ(Paste(0, wxString(), true), "[c]<Enter>[b]<Enter>[a]");
+    EXPECT_EQ(ClipboardText(), "previous");
+    // Each separator key is followed by its 50 ms pause.
+    fake->keys.ClearActions();
+    log.clear();
+    Paste(1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "pause 50"), 4);
+}
+
+TEST_F(OneByOneTest, PicturesTakePartWhenAsked) {
+    MultiplePastingContolData settings;
+    settings.asPlainText = false;
+    settings.isImages = true;
+    settings.separatorType = 2;
+    LogCapture quiet;
+    ASSERT_TRUE(Sequence().PasteOneByOne(
+        items, settings, [this](std::int32_t id) { return provider.GetClipboardContentDataBase(id, false); }, false));
+    EXPECT_EQ(Typed(), "[a]<Tab>[b]<Tab>[c]<Tab>[picture]");
+}
+
+TEST(QuickCopyKeys, AnyHeldModifierOrSuperKeyKeepsTheWalkGoing) {
+    auto& fake = qm::platform::ResetFakePlatform();
+    EXPECT_TRUE(AreQuickCopyKeysReleased(fake));
+    for (int key : {VK_CONTROL, VK_MENU, VK_SHIFT, VK_LWIN, VK_RWIN}) {
+        fake.keys.SetPhysicalKeyDown(key, true);
+        EXPECT_FALSE(AreQuickCopyKeysReleased(fake)) << key;
+        fake.keys.SetPhysicalKeyDown(key, false);
+    }
+    EXPECT_TRUE(AreQuickCopyKeysReleased(fake));
+}
+
+} // namespace
