@@ -62,6 +62,10 @@ function(qm_add_test_executable target)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     qm_our_target(${target})
     qm_link_sqlite3mc(${target})
+    if(NOT ARG_LABEL STREQUAL "unit")
+        # Each GUI test case gets an X server and window manager of its own (tests/tools/with-display).
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/tools/with-display)
+    endif()
     # Each test case runs in its own process, so each gets its own temporary HOME (see tests/common).
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
