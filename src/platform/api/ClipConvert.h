@@ -81,6 +81,18 @@ std::optional<Bytes> DibToBmpFile(const Bytes& dib);
 // DIB data from a BMP file (header, colour table and bits packed together).
 std::optional<Bytes> BmpFileToDib(const Bytes& bmp);
 
+// What a picture file declares about itself, read from its header without decoding it.
+struct ImageFileHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    unsigned bitCount = 24; // of the DIB it becomes: 32 with alpha, a BMP's own depth
+};
+// The header of a PNG, JPEG or BMP file ("image/png", "image/jpeg", "image/bmp"); nullopt when the data is not
+// that kind of file, is cut short before the size, or declares no pixels.
+std::optional<ImageFileHeader> ReadImageFileHeader(const Bytes& file, std::string_view mimeType);
+// Bytes of the DIB data (header and bits) a picture of that header decodes into.
+std::uint64_t GetDibSize(const ImageFileHeader& header);
+
 // ---- Targets and formats ----
 
 // One format as the desktop offers it: the program's name and the targets that can give it, best first.
