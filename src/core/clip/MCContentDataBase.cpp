@@ -9,62 +9,67 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace {
 
-// A growable byte block for inflated data that reports allocation failure instead of aborting.
+// A byte block for inflated data that reports allocation failure instead of aborting.
 class InflateBuffer {
 public:
     ~InflateBuffer() { std::free(m_data); }
-    bool Reserve(std::size_t capacity) {
-        if (capacity <= m_capacity)
-            return true;
-        void* grown = std::realloc(m_data, capacity);
-        if (!grown)
-            return false;
-        m_data = static_cast<std::uint8_t*>(grown);
-        m_capacity = capacity;
-        return true;
+    bool Allocate(std::size_t capacity) {
+        m_data = static_cast<std::uint8_t*>(std::malloc(capacity ? capacity : 1));
+        return m_data != nullptr;
     }
     std::uint8_t* Data() const { return m_data; }
-    std::size_t Capacity() const { return m_capacity; }
     std::size_t size = 0;
 
 private:
     std::uint8_t* m_data = nullptr;
-    std::size_t m_capacity = 0;
 };
 
-// Inflates a gzip stream (and only gzip) into `out`. Returns true when the stream ended properly; on a truncated or
-// corrupt stream `out` still holds what could be inflated before the fault.
-bool Gunzip(const std::uint8_t* in, std::size_t inSize, InflateBuffer& out) {
+struct Inflated {
+    std::size_t size = 0; // bytes inflated (or counted)
+    bool ended = false;   // the stream ended properly; false when it is truncated or corrupt
+    bool overflow = false;
+};
+
+// Inflates a gzip stream (and only gzip) into `out`, at most `capacity` bytes; with no `out` the bytes are only
+// counted, and `overflow` tells that the stream holds more than `capacity`. A truncated or corrupt stream gives what
+// could be inflated before the fault.
+Inflated Gunzip(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t capacity) {
+    Inflated result;
     z_stream zs{};
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
-        return false;
-    bool ended = false;
+        return result;
+    std::vector<std::uint8_t> scratch(out ? 0 : 64 * 1024);
     std::size_t consumed = 0;
     for (;;) {
-        if (out.size == out.Capacity()) {
-            std::size_t grow = std::max<std::size_t>(out.Capacity(), std::max<std::size_t>(inSize * 4, 64 * 1024));
-            if (grow > std::numeric_limits<std::size_t>::max() - out.Capacity() || !out.Reserve(out.Capacity() + grow))
-                break;
-        }
+        std::uint8_t* dest = out ? out + result.size : scratch.data();
+        std::size_t room = out ? capacity - result.size : scratch.size();
+        if (room == 0)
+            break;
         // zlib counts in 32-bit chunks.
         std::size_t inChunk = std::min<std::size_t>(inSize - consumed, std::numeric_limits<uInt>::max());
-        std::size_t outChunk = std::min<std::size_t>(out.Capacity() - out.size, std::numeric_limits<uInt>::max());
+        std::size_t outChunk = std::min<std::size_t>(room, std::numeric_limits<uInt>::max());
         zs.next_in = const_cast<Bytef*>(in + consumed);
         zs.avail_in = static_cast<uInt>(inChunk);
-        zs.next_out = out.Data() + out.size;
+        zs.next_out = dest;
         zs.avail_out = static_cast<uInt>(outChunk);
         int rc = inflate(&zs, Z_NO_FLUSH);
         consumed += inChunk - zs.avail_in;
-        out.size += outChunk - zs.avail_out;
+        result.size += outChunk - zs.avail_out;
+        if (!out && result.size > capacity) {
+            result.overflow = true;
+            break;
+        }
         if (rc == Z_STREAM_END) {
-            ended = true;
+            result.ended = true;
             break;
         }
         if (rc != Z_OK && rc != Z_BUF_ERROR)
@@ -73,7 +78,7 @@ bool Gunzip(const std::uint8_t* in, std::size_t inSize, InflateBuffer& out) {
             break; // input exhausted before the end: truncated
     }
     inflateEnd(&zs);
-    return ended;
+    return result;
 }
 
 void PutU16(std::uint8_t* p, std::uint16_t v) {
@@ -150,10 +155,14 @@ void MCContentDataBase::AddFormat(std::shared_ptr<MCFormatData> format) {
 bool MCContentDataBase::SaveToStream(wxOutputStream& out, bool compress) const {
     if (formats.size() > MaxStoredFormats)
         return false;
+    std::uint64_t recordBytes = 4;
     for (const auto& format : formats) {
         if (!format || format->Size() > std::numeric_limits<std::uint32_t>::max())
             return false;
+        recordBytes += 12 + format->name.utf8_str().length() + std::uint64_t(format->Size());
     }
+    if (recordBytes > MaxRecordBytes)
+        return false;
     if (!compress)
         return WriteRecord(out, formats);
 
@@ -174,7 +183,16 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
     const void* record = bytes;
     std::size_t recordSize = bytes ? size : 0;
     if (compressed) {
-        complete = Gunzip(static_cast<const std::uint8_t*>(bytes), recordSize, inflated);
+        // Counted first, so that a small blob claiming a huge record costs no memory; the second pass gives the
+        // same bytes into a block of exactly their size.
+        const auto* in = static_cast<const std::uint8_t*>(bytes);
+        const Inflated counted = Gunzip(in, recordSize, nullptr, MaxRecordBytes);
+        if (counted.overflow || !inflated.Allocate(counted.size)) {
+            formats.clear();
+            return false;
+        }
+        inflated.size = Gunzip(in, recordSize, inflated.Data(), counted.size).size;
+        complete = counted.ended && inflated.size == counted.size;
         record = inflated.Data();
         recordSize = inflated.size;
     }
