@@ -1,5 +1,6 @@
 #include "core/clip/MCContentDataBase.h"
 
+#include "core/NarrowText.h"
 #include "core/clip/ByteReader.h"
 #include "core/clip/MyClipboardBase.h"
 #include "core/clip/StandardClipboardFormats.h"
@@ -219,10 +220,8 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
         }
         try {
             auto format = std::make_shared<MCFormatData>();
-            const char* nameBytes = reinterpret_cast<const char*>(name);
-            format->name = wxString::FromUTF8(nameBytes, nameLength);
-            if (format->name.empty() && nameLength > 0)
-                format->name = wxString::From8BitData(nameBytes, nameLength); // not UTF-8: keep a usable name
+            // Not UTF-8: taken as Latin-1, the name stays usable.
+            format->name = qm::FromUtf8OrLatin1(std::string_view(reinterpret_cast<const char*>(name), nameLength));
             // The stored id belonged to the writer's session; the name says which format it is here.
             format->id = GetFormatIdByName(format->name);
             if (dataLength > 0) {

@@ -1,5 +1,6 @@
 #include "core/rtf/RtfTextBuffer.h"
 
+#include "core/NarrowText.h"
 #include "core/rtf/RtfWriter.h"
 
 #include <algorithm>
@@ -128,11 +129,7 @@ bool RtfTextBuffer::LoadRtf(const wxString& rtf) {
 bool RtfTextBuffer::LoadRtfBytes(std::string_view rtf) {
     m_source.assign(rtf.data(), rtf.size());
     if (!ReadRtfSource(m_source, false, m_doc, m_map)) {
-        wxString text = wxString::FromUTF8(rtf.data(), rtf.size());
-        if (text.empty() && !rtf.empty()) {
-            text = wxString(rtf.data(), wxConvISO8859_1, rtf.size()); // not UTF-8: keep every byte as a character
-        }
-        m_source = WriteRtf(RtfDocument::FromPlainText(text));
+        m_source = WriteRtf(RtfDocument::FromPlainText(FromUtf8OrLatin1(rtf))); // not UTF-8: every byte a character
         Parse();
         return false;
     }

@@ -33,6 +33,7 @@ Bytes Utf8ToUnicodeText(std::string_view utf8);
 std::string UnicodeTextToUtf8(const Bytes& utf16);
 // UTF-16LE (an optional BOM is skipped) to UTF-8, all of the data.
 std::string Utf16LeToUtf8(const std::uint8_t* data, std::size_t size);
+// Strict: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 std::string Latin1ToUtf8(std::string_view text);
 // Every CR LF pair becomes LF (a lone CR stays).

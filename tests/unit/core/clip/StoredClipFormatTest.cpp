@@ -192,6 +192,11 @@ TEST(StoredClipFormat, StoredIdIsIgnoredAndTheNameDecides) {
     ASSERT_TRUE(clip.LoadFromBuffer(latin1.data(), latin1.size(), false));
     EXPECT_EQ(clip.formats[0]->name, wxString::FromUTF8("caf\xC3\xA9"));
     EXPECT_EQ(clip.formats[0]->id, GetFormatIdByName(wxString::FromUTF8("caf\xC3\xA9")));
+
+    // So is one whose bytes look like UTF-8 but encode a surrogate.
+    const Bytes surrogate = RecordBuilder().Count(1).Add(0xC001, "n\xED\xA0\x80", "x").bytes;
+    ASSERT_TRUE(clip.LoadFromBuffer(surrogate.data(), surrogate.size(), false));
+    EXPECT_EQ(clip.formats[0]->name, wxString::FromUTF8("n\xC3\xAD\xC2\xA0\xC2\x80"));
 }
 
 TEST(StoredClipFormat, RefusesToWriteMoreThan65535Formats) {

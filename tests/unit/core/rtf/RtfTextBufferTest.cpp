@@ -80,6 +80,8 @@ TEST(RtfTextBuffer, NonRtfIsLoadedAsPlainText) {
     EXPECT_EQ(buffer.GetText(), "just\ntext");
     EXPECT_FALSE(buffer.LoadRtfBytes(std::string("\xe4\xf6")));
     EXPECT_EQ(buffer.GetText(), wxString::FromUTF8("äö"));
+    EXPECT_FALSE(buffer.LoadRtfBytes(std::string("\xed\xa0\x80"))) << "an encoded surrogate is not UTF-8";
+    EXPECT_EQ(buffer.GetText(), wxString::FromUTF8("í\xC2\xA0\xC2\x80"));
 }
 
 namespace {
