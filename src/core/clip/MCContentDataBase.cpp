@@ -24,6 +24,8 @@ class InflateBuffer {
 public:
     ~InflateBuffer() { std::free(m_data); }
     bool Allocate(std::size_t capacity) {
+        std::free(m_data);
+        size = 0;
         m_data = static_cast<std::uint8_t*>(std::malloc(capacity ? capacity : 1));
         return m_data != nullptr;
     }
@@ -184,16 +186,28 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
     const void* record = bytes;
     std::size_t recordSize = bytes ? size : 0;
     if (compressed) {
-        // Counted first, so that a small blob claiming a huge record costs no memory; the second pass gives the
-        // same bytes into a block of exactly their size.
         const auto* in = static_cast<const std::uint8_t*>(bytes);
-        const Inflated counted = Gunzip(in, recordSize, nullptr, MaxRecordBytes);
-        if (counted.overflow || !inflated.Allocate(counted.size)) {
-            formats.clear();
-            return false;
+        // The gzip trailer announces the size (modulo 4 GB): within the cap, one pass into a block of that size
+        // (one byte more shows a trailer that says too little). Pages are only used as far as bytes come.
+        const std::size_t announced = recordSize >= 18 ? qm::PeekU32(in + recordSize - 4) : 0;
+        bool done = false;
+        if (announced <= MaxRecordBytes && inflated.Allocate(announced + 1)) {
+            const Inflated read = Gunzip(in, recordSize, inflated.Data(), announced + 1);
+            inflated.size = read.size;
+            complete = read.ended;
+            done = read.size <= announced;
         }
-        inflated.size = Gunzip(in, recordSize, inflated.Data(), counted.size).size;
-        complete = counted.ended && inflated.size == counted.size;
+        if (!done) {
+            // A trailer beyond the cap, or one that lied: count first, so that a small blob claiming a huge record
+            // costs no memory, then inflate into a block of exactly the counted size.
+            const Inflated counted = Gunzip(in, recordSize, nullptr, MaxRecordBytes);
+            if (counted.overflow || !inflated.Allocate(counted.size)) {
+                formats.clear();
+                return false;
+            }
+            inflated.size = Gunzip(in, recordSize, inflated.Data(), counted.size).size;
+            complete = counted.ended && inflated.size == counted.size;
+        }
         record = inflated.Data();
         recordSize = inflated.size;
     }

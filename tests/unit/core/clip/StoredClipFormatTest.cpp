@@ -222,13 +222,25 @@ TEST(StoredClipFormat, BlobInflatingBeyondTheLargestRecordIsRefused) {
     ASSERT_EQ(fine.formats.size(), 1u);
     EXPECT_EQ(fine.formats[0]->Size(), 3u << 20);
 
-    // About a megabyte of gzip holding a gigabyte of record.
-    const Bytes bomb = ZeroBomb(MCContentDataBase::MaxRecordBytes);
+    // About a megabyte of gzip holding a gigabyte of record; its trailer tells the size, or lies about it.
+    Bytes bomb = ZeroBomb(MCContentDataBase::MaxRecordBytes);
     EXPECT_LT(bomb.size(), 2u << 20);
-    MCContentDataBase clip;
-    clip.AddFormat("old", CF_TEXT);
-    EXPECT_FALSE(clip.LoadFromBuffer(bomb.data(), bomb.size(), true));
-    EXPECT_TRUE(clip.formats.empty());
+    for (bool lying : {false, true}) {
+        if (lying)
+            std::fill(bomb.end() - 4, bomb.end(), 1);
+        MCContentDataBase clip;
+        clip.AddFormat("old", CF_TEXT);
+        EXPECT_FALSE(clip.LoadFromBuffer(bomb.data(), bomb.size(), true)) << lying;
+        EXPECT_TRUE(clip.formats.empty()) << lying;
+    }
+
+    // A trailer that says too little on a blob within the cap: the data is read, and the blob is damaged.
+    Bytes small2 = small;
+    std::fill(small2.end() - 4, small2.end(), 0);
+    MCContentDataBase damaged;
+    EXPECT_FALSE(damaged.LoadFromBuffer(small2.data(), small2.size(), true));
+    ASSERT_EQ(damaged.formats.size(), 1u);
+    EXPECT_EQ(damaged.formats[0]->Size(), 3u << 20);
 }
 
 TEST(StoredClipFormat, RefusesToWriteARecordLargerThanTheLargestStoredOne) {
