@@ -94,10 +94,11 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
 }
 
 bool MyApp::OnInit() {
-    // wxGTK sends no session events: the desktop ends us with SIGTERM (or SIGHUP with the terminal). Handled
+    // wxGTK sends no session events: the desktop ends us with SIGTERM (SIGHUP or SIGINT from a terminal). Handled
     // from the event loop, so one that arrives during start-up takes effect once the loop runs.
     SetSignalHandler(SIGTERM, &MyApp::OnTerminateSignal);
     SetSignalHandler(SIGHUP, &MyApp::OnTerminateSignal);
+    SetSignalHandler(SIGINT, &MyApp::OnTerminateSignal);
     if (!wxApp::OnInit())
         return false;
     pMainFrame = nullptr;
