@@ -73,7 +73,16 @@ bool MyApp::Initialize(int& argc, wxChar** argv) {
         std::fflush(stderr);
         std::exit(EXIT_FAILURE);
     }
-    return wxApp::Initialize(argc, argv);
+    // GTK probes the OpenGL visuals when it opens the display, which loads the GL driver (over 40 MB resident
+    // with Mesa) though nothing here draws with GL. Only for GTK's start: programs we launch get the user's
+    // environment.
+    const bool keepGl = std::getenv("GDK_GL") != nullptr;
+    if (!keepGl)
+        setenv("GDK_GL", "disable", 0);
+    const bool initialized = wxApp::Initialize(argc, argv);
+    if (!keepGl)
+        unsetenv("GDK_GL");
+    return initialized;
 }
 
 void MyApp::OnInitCmdLine(wxCmdLineParser& parser) {
