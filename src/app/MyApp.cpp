@@ -196,7 +196,9 @@ int MyApp::FilterEvent(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_MOUSEWHEEL) {
         auto& wheel = static_cast<wxMouseEvent&>(event);
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        // dynamic_cast, not wxDynamicCast: that one static_casts to the target class first (a compile-time check),
+        // which is undefined behaviour when the object is of another class.
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         const bool zoom = window && wheel.ControlDown() && !wheel.AltDown() && !wheel.ShiftDown() &&
                           wheel.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL && pMainFrame &&
                           wxGetTopLevelParent(window) == pMainFrame && wheel.GetWheelDelta() > 0;
@@ -219,7 +221,7 @@ int MyApp::FilterEvent(wxEvent& event) {
         return Event_Processed;
     }
     if (type == wxEVT_CREATE) {
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (window && window->IsTopLevel() && wxConfigBase::Get(false))
             window->SetFont(InterfaceFont());
     }
@@ -246,7 +248,7 @@ void MyApp::EndSession() {
         config->Flush();
     // Windows must not go while a modal dialog's loop runs above them: end those loops first.
     for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
+        auto* dialog = dynamic_cast<wxDialog*>(window); // most are frames: see FilterEvent on wxDynamicCast
         if (dialog && dialog->IsModal())
             dialog->EndModal(wxID_ABORT);
     }
