@@ -167,25 +167,23 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
 
 TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
     Subprocess program({QM_PROGRAM_PATH});
-    ASSERT_TRUE(WaitUntil([&] { return WindowShown(program.GetPid()); }, std::chrono::seconds(15)));
     std::optional<std::string> window;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            window = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^Quillmere$"});
-            return window && !window->empty();
-        },
-        std::chrono::seconds(10)));
-    const std::string id = window->substr(0, window->find('\n'));
+    ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^Quillmere$", program.GetPid())).has_value(); },
+                          std::chrono::seconds(15)));
+    const std::string id = *window;
     RunCommand({"xdotool", "windowactivate", "--sync", id});
     RunCommand({"xdotool", "mousemove", "--window", id, "200", "300"});
     // Two notches up with Ctrl, then one with Ctrl+Shift, which does not zoom.
     RunCommand({"xdotool", "keydown", "ctrl", "click", "4", "click", "4", "keyup", "ctrl"});
     RunCommand({"xdotool", "keydown", "ctrl+shift", "click", "4", "keyup", "ctrl+shift"});
-    SleepMs(300);
+    // Each zoom step is saved at once.
+    const auto zoomed = [] {
+        return ReadFile(DataFolder() / "quillmere.cfg").find("InterfaceFontScale=1.1\n") != std::string::npos;
+    };
+    EXPECT_TRUE(WaitUntil(zoomed, std::chrono::seconds(10)));
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
-    const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
-    EXPECT_NE(config.find("InterfaceFontScale=1.1\n"), std::string::npos) << config;
+    EXPECT_TRUE(zoomed()) << ReadFile(DataFolder() / "quillmere.cfg");
 }
 
 #ifdef QM_TEST_HOOKS
