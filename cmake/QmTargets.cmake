@@ -1,7 +1,6 @@
 # Compile settings for our own targets only (third-party code keeps its own).
 function(qm_our_target target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
-        -Wno-deprecated-declarations)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2)
     if(QM_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

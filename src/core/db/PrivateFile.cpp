@@ -30,7 +30,13 @@ bool IsFileName(const wxString& path) {
 constexpr size_t RandomPartLength = 6;
 
 std::string TemporaryPrefix(const std::filesystem::path& target) {
+    // g++ 12 sees an overlapping copy of more than half the address space in the inlined string concatenation, a
+    // false positive of that version: those two warnings are off for this line only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
     return "." + target.filename().string() + ".";
+#pragma GCC diagnostic pop
 }
 
 bool IsTemporaryName(const std::string& name, const std::string& prefix) {
