@@ -137,7 +137,8 @@ std::shared_ptr<MCFormatData> MCContentDataBase::GetFormat(std::uint32_t id) con
 
 void MCContentDataBase::AddFormat(const char* text, std::uint32_t id) {
     auto format = std::make_shared<MCFormatData>();
-    if (text)
+    // An empty buffer has no storage yet: appending nothing would copy to a null pointer.
+    if (text && *text)
         format->data.AppendData(text, std::strlen(text));
     format->SetFormat(id);
     formats.push_back(std::move(format));

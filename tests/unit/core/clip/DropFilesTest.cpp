@@ -75,7 +75,13 @@ TEST(DropFiles, StaysInsideTheData) {
     };
     auto wide = [](std::uint32_t offset, std::initializer_list<std::u16string> parts, bool closing) {
         Bytes b = Header(offset, true);
+        // g++ 12 sees copies out of the bounds of the vector it has just grown, false positives of that
+        // version in inlined vector growth: those warnings are off for this line only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
         b.resize(std::max<std::size_t>(b.size(), offset), 0);
+#pragma GCC diagnostic pop
         for (const auto& p : parts)
             AddWide(b, p);
         if (closing)

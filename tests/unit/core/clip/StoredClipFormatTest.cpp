@@ -28,7 +28,8 @@ std::shared_ptr<MCFormatData> Format(const wxString& name, const Bytes& data) {
     auto format = std::make_shared<MCFormatData>();
     format->name = name;
     format->id = GetFormatIdByName(name);
-    format->data.AppendData(data.data(), data.size());
+    if (!data.empty()) // nothing to copy, and an empty buffer has no storage to copy to
+        format->data.AppendData(data.data(), data.size());
     return format;
 }
 
