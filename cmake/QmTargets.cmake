@@ -1,13 +1,14 @@
 # Compile settings for our own targets only (third-party code keeps its own).
 function(qm_our_target target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
-        -Wno-deprecated-declarations)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2)
     if(QM_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_compile_definitions(${target} PRIVATE wxNO_UNSAFE_WXSTRING_CONV)
     if(QM_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        # Undefined behaviour ends the process, so a finding fails its test instead of scrolling by.
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+            -fno-omit-frame-pointer)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
 endfunction()
@@ -62,7 +63,22 @@ function(qm_add_test_executable target)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     qm_our_target(${target})
     qm_link_sqlite3mc(${target})
+    if(NOT ARG_LABEL STREQUAL "unit")
+        # Each GUI test case gets an X server and window manager of its own (tests/tools/with-display).
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/tools/with-display)
+    endif()
+    set(environment "")
+    if(QM_SANITIZE)
+        # What the desktop libraries keep until exit is not ours to free (tests/lsan.supp); the programs a test
+        # starts inherit the setting. GLib and GTK have no frame pointers: under a display the leak checker takes
+        # whole stacks the slow way, so a suppression can name the library function and not all of GLib.
+        set(leak_options "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+        if(NOT ARG_LABEL STREQUAL "unit")
+            string(APPEND leak_options ":fast_unwind_on_malloc=0")
+        endif()
+        set(environment ENVIRONMENT "LSAN_OPTIONS=${leak_options}")
+    endif()
     # Each test case runs in its own process, so each gets its own temporary HOME (see tests/common).
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 ${environment})
 endfunction()

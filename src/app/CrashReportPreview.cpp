@@ -39,4 +39,34 @@ CrashReportPreview::CrashReportPreview(wxWindow* parent, const wxString& archive
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(sizer);
     CentreOnScreen();
+    // Offered right at start, the dialog may reach the window manager before the main window does, which then
+    // lands above it with the focus: come to the front once shown, and again whenever the parent is activated.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter(&CrashReportPreview::BringToFront);
+    });
+    if (parent) {
+        m_parent = parent;
+        parent->Bind(wxEVT_ACTIVATE, &CrashReportPreview::OnParentActivate, this);
+    }
+}
+
+CrashReportPreview::~CrashReportPreview() {
+    if (m_parent)
+        m_parent->Unbind(wxEVT_ACTIVATE, &CrashReportPreview::OnParentActivate, this);
+}
+
+void CrashReportPreview::OnParentActivate(wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive() && IsShown())
+        CallAfter(&CrashReportPreview::BringToFront);
+}
+
+void CrashReportPreview::BringToFront() {
+    if (!IsShown())
+        return;
+    Raise();
+    if (wxWindow* focus = FindWindow(wxID_OK))
+        focus->SetFocus();
 }

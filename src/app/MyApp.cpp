@@ -57,7 +57,16 @@ bool MyApp::Initialize(int& argc, wxChar** argv) {
         std::fflush(stderr);
         std::exit(EXIT_FAILURE);
     }
-    return wxApp::Initialize(argc, argv);
+    // GTK probes the OpenGL visuals when it opens the display, which loads the GL driver (over 40 MB resident
+    // with Mesa) though nothing here draws with GL. Only for GTK's start: programs we launch get the user's
+    // environment.
+    const bool keepGl = std::getenv("GDK_GL") != nullptr;
+    if (!keepGl)
+        setenv("GDK_GL", "disable", 0);
+    const bool initialized = wxApp::Initialize(argc, argv);
+    if (!keepGl)
+        unsetenv("GDK_GL");
+    return initialized;
 }
 
 void MyApp::OnInitCmdLine(wxCmdLineParser& parser) {
@@ -78,10 +87,11 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
 }
 
 bool MyApp::OnInit() {
-    // wxGTK sends no session events: the desktop ends us with SIGTERM (or SIGHUP with the terminal). Handled
+    // wxGTK sends no session events: the desktop ends us with SIGTERM (SIGHUP or SIGINT from a terminal). Handled
     // from the event loop, so one that arrives during start-up takes effect once the loop runs.
     SetSignalHandler(SIGTERM, &MyApp::OnTerminateSignal);
     SetSignalHandler(SIGHUP, &MyApp::OnTerminateSignal);
+    SetSignalHandler(SIGINT, &MyApp::OnTerminateSignal);
     if (!wxApp::OnInit())
         return false;
     pMainFrame = nullptr;
@@ -176,7 +186,9 @@ int MyApp::FilterEvent(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_MOUSEWHEEL) {
         auto& wheel = static_cast<wxMouseEvent&>(event);
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        // dynamic_cast, not wxDynamicCast: that one static_casts to the target class first (a compile-time check),
+        // which is undefined behaviour when the object is of another class.
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         const bool zoom = window && wheel.ControlDown() && !wheel.AltDown() && !wheel.ShiftDown() &&
                           wheel.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL && pMainFrame &&
                           wxGetTopLevelParent(window) == pMainFrame && wheel.GetWheelDelta() > 0;
@@ -199,7 +211,7 @@ int MyApp::FilterEvent(wxEvent& event) {
         return Event_Processed;
     }
     if (type == wxEVT_CREATE) {
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (window && window->IsTopLevel() && wxConfigBase::Get(false))
             window->SetFont(GetInterfaceFont());
     }
@@ -228,7 +240,7 @@ void MyApp::EndSession() {
         config->Flush();
     // Windows must not go while a modal dialog's loop runs above them: end those loops first.
     for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
+        auto* dialog = dynamic_cast<wxDialog*>(window); // most are frames: see FilterEvent on wxDynamicCast
         if (dialog && dialog->IsModal())
             dialog->EndModal(wxID_ABORT);
     }

@@ -1,4 +1,5 @@
-// Screenshots taken from the X server (the toolkit's own screen DC gives logical pixels under GDK_SCALE=2).
+// Screenshots for review, taken from the X server (window manager included), as a user sees them; the toolkit's
+// own screen DC gives logical pixels under GDK_SCALE=2.
 #pragma once
 
 #include "common/Subprocess.h"
@@ -10,18 +11,20 @@
 
 namespace qm::test {
 
-// The whole screen as the X server shows it, saved as <build>/screens/<name>.png; the image, or a null image when
-// `import` failed.
+// Saves the whole screen as <build folder>/screens/<name>.png; false when it could not be taken.
+bool SaveScreenshot(const std::string& name);
+
+// The folder the screenshots go to.
+std::filesystem::path ScreensFolder();
+
+// Saves the whole screen as <build>/screens/<name>.png and returns it; a null image when it could not be taken.
 inline wxImage TakeScreenshot(const std::string& name) {
-    const std::filesystem::path folder = QM_SCREENS_DIR;
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / (name + ".png")).string();
-    if (!RunCommand({"import", "-window", "root", path}))
+    if (!SaveScreenshot(name))
         return wxImage();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     wxImage image;
-    image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    image.LoadFile(wxString::FromUTF8((ScreensFolder() / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
     return image;
 }
 

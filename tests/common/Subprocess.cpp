@@ -83,8 +83,10 @@ std::string Subprocess::ReadOutput() {
     return m_output;
 }
 
-bool IsWindowShown(const std::string& titleRegex, pid_t pid) {
-    std::vector<std::string> argv{"xdotool", "search"};
+std::optional<std::string> FindWindow(const std::string& titleRegex, pid_t pid) {
+    // --all: without it xdotool takes a window that meets any one condition, such as a window of another process
+    // with that title, or one of this process made before its title (and before it handles signals).
+    std::vector<std::string> argv{"xdotool", "search", "--all", "--onlyvisible"};
     if (pid > 0) {
         argv.push_back("--pid");
         argv.push_back(std::to_string(pid));
@@ -92,7 +94,13 @@ bool IsWindowShown(const std::string& titleRegex, pid_t pid) {
     argv.push_back("--name");
     argv.push_back(titleRegex);
     auto out = RunCommand(argv, std::chrono::seconds(2));
-    return out && !out->empty();
+    if (!out || out->empty())
+        return std::nullopt;
+    return out->substr(0, out->find('\n'));
+}
+
+bool IsWindowShown(const std::string& titleRegex, pid_t pid) {
+    return FindWindow(titleRegex, pid).has_value();
 }
 
 std::optional<std::string> RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {

@@ -40,8 +40,9 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& argv,
 
 void SleepMs(int ms);
 
-// True when a window whose title matches `titleRegex` is mapped; with `pid` only a window of that process counts,
+// The id of a mapped window whose title matches `titleRegex`; with `pid` only a window of that process counts,
 // so a window another test left closing is not taken for the one awaited.
+std::optional<std::string> FindWindow(const std::string& titleRegex, pid_t pid = 0);
 bool IsWindowShown(const std::string& titleRegex, pid_t pid = 0);
 
 // Polls `condition` every 50 ms until it holds or the time-out passes.

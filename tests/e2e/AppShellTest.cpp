@@ -1,4 +1,5 @@
 #include "app/CrashReport.h"
+#include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "utility/Utilities.h"
@@ -72,6 +73,19 @@ bool IsRunning(pid_t pid) {
             return pid;
     }
     return 0;
+}
+
+// The active window is a dialog titled "Quillmere" of process `pid`.
+[[maybe_unused]] bool IsActiveDialogOf(pid_t pid) {
+    auto active = RunCommand({"xdotool", "getactivewindow"});
+    if (!active || active->empty())
+        return false;
+    const std::string id = active->substr(0, active->find('\n'));
+    auto owner = RunCommand({"xdotool", "getwindowpid", id});
+    auto name = RunCommand({"xdotool", "getwindowname", id});
+    auto type = RunCommand({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"});
+    return owner && name && type && *owner == std::to_string(pid) + "\n" && *name == "Quillmere\n" &&
+           type->find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos;
 }
 
 // Ends a relaunched instance as the desktop would and waits until it is gone.
@@ -153,25 +167,23 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
 
 TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
     Subprocess program({QM_PROGRAM_PATH});
-    ASSERT_TRUE(WaitUntil([&] { return WindowShown(program.GetPid()); }, std::chrono::seconds(15)));
     std::optional<std::string> window;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            window = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^Quillmere$"});
-            return window && !window->empty();
-        },
-        std::chrono::seconds(10)));
-    const std::string id = window->substr(0, window->find('\n'));
+    ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^Quillmere$", program.GetPid())).has_value(); },
+                          std::chrono::seconds(15)));
+    const std::string id = *window;
     RunCommand({"xdotool", "windowactivate", "--sync", id});
     RunCommand({"xdotool", "mousemove", "--window", id, "200", "300"});
     // Two notches up with Ctrl, then one with Ctrl+Shift, which does not zoom.
     RunCommand({"xdotool", "keydown", "ctrl", "click", "4", "click", "4", "keyup", "ctrl"});
     RunCommand({"xdotool", "keydown", "ctrl+shift", "click", "4", "keyup", "ctrl+shift"});
-    SleepMs(300);
+    // Each zoom step is saved at once.
+    const auto zoomed = [] {
+        return ReadFile(DataFolder() / "quillmere.cfg").find("InterfaceFontScale=1.1\n") != std::string::npos;
+    };
+    EXPECT_TRUE(WaitUntil(zoomed, std::chrono::seconds(10)));
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
-    const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
-    EXPECT_NE(config.find("InterfaceFontScale=1.1\n"), std::string::npos) << config;
+    EXPECT_TRUE(zoomed()) << ReadFile(DataFolder() / "quillmere.cfg");
 }
 
 #ifdef QM_TEST_HOOKS
@@ -223,6 +235,10 @@ TEST(AppShell, ACrashLeavesAReportAndTheProgramComesBack) {
     ASSERT_TRUE(WaitUntil([&] { return WindowShown(pid); }, std::chrono::seconds(15)));
     // The new instance takes the report to offer it to the user once.
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder / "pending"); }, std::chrono::seconds(10)));
+    // The report comes in front of the main window, with the focus.
+    EXPECT_TRUE(WaitUntil([&] { return IsActiveDialogOf(pid); }, std::chrono::seconds(10)))
+        << "the active window is not the report of the new instance";
+    EXPECT_TRUE(SaveScreenshot("CrashReportPreview"));
     // Ending the session while the report is shown keeps the report.
     EXPECT_TRUE(EndProcess(pid));
     EXPECT_TRUE(fs::exists(archives[0]));

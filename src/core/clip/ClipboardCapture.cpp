@@ -1,6 +1,7 @@
 #include "core/clip/ClipboardCapture.h"
 
 #include "core/LiveOptions.h"
+#include "core/NarrowText.h"
 #include "core/clip/MCContentData.h"
 #include "core/clip/MyClipboardBase.h"
 #include "core/clip/MyClipboardBaseFormatFilter.h"
@@ -149,10 +150,7 @@ wxString ExtractSourceUrl(const void* data, std::size_t size) {
         return {};
     std::string urlBytes = text.substr(start, end - start);
     // The header is UTF-8; bytes that are not are taken one by one as Latin-1 rather than dropped.
-    wxString result = wxString::FromUTF8(urlBytes);
-    if (result.empty() && !urlBytes.empty())
-        result = wxString(urlBytes.data(), wxConvISO8859_1, urlBytes.size());
-    return result;
+    return qm::FromUtf8OrLatin1(urlBytes);
 }
 
 // The clip model's reading entry points live with the capture they run.

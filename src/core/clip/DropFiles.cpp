@@ -1,5 +1,6 @@
 #include "core/clip/DropFiles.h"
 
+#include "core/NarrowText.h"
 #include "core/clip/ByteReader.h"
 #include "core/clip/Utf16Text.h"
 
@@ -45,10 +46,7 @@ wxArrayString ReadNames(const void* data, std::size_t size, bool cut) {
             }
             name = DecodeUtf16Le(bytes + pos, length * 2);
         } else {
-            const char* narrow = reinterpret_cast<const char*>(bytes + pos);
-            name = wxString::FromUTF8(narrow, length);
-            if (name.empty())
-                name = wxString::From8BitData(narrow, length); // not UTF-8: take the bytes as Latin-1
+            name = FromUtf8OrLatin1(std::string_view(reinterpret_cast<const char*>(bytes + pos), length));
         }
         if (!name.empty())
             names.Add(name);

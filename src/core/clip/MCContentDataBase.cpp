@@ -1,5 +1,6 @@
 #include "core/clip/MCContentDataBase.h"
 
+#include "core/NarrowText.h"
 #include "core/clip/ByteReader.h"
 #include "core/clip/MyClipboardBase.h"
 #include "core/clip/StandardClipboardFormats.h"
@@ -9,62 +10,69 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace {
 
-// A growable byte block for inflated data that reports allocation failure instead of aborting.
+// A byte block for inflated data that reports allocation failure instead of aborting.
 class InflateBuffer {
 public:
     ~InflateBuffer() { std::free(m_data); }
-    bool Reserve(std::size_t capacity) {
-        if (capacity <= m_capacity)
-            return true;
-        void* grown = std::realloc(m_data, capacity);
-        if (!grown)
-            return false;
-        m_data = static_cast<std::uint8_t*>(grown);
-        m_capacity = capacity;
-        return true;
+    bool Allocate(std::size_t capacity) {
+        std::free(m_data);
+        size = 0;
+        m_data = static_cast<std::uint8_t*>(std::malloc(capacity ? capacity : 1));
+        return m_data != nullptr;
     }
     std::uint8_t* Data() const { return m_data; }
-    std::size_t Capacity() const { return m_capacity; }
     std::size_t size = 0;
 
 private:
     std::uint8_t* m_data = nullptr;
-    std::size_t m_capacity = 0;
 };
 
-// Inflates a gzip stream (and only gzip) into `out`. Returns true when the stream ended properly; on a truncated or
-// corrupt stream `out` still holds what could be inflated before the fault.
-bool Gunzip(const std::uint8_t* in, std::size_t inSize, InflateBuffer& out) {
+struct Inflated {
+    std::size_t size = 0; // bytes inflated (or counted)
+    bool ended = false;   // the stream ended properly; false when it is truncated or corrupt
+    bool overflow = false;
+};
+
+// Inflates a gzip stream (and only gzip) into `out`, at most `capacity` bytes; with no `out` the bytes are only
+// counted, and `overflow` tells that the stream holds more than `capacity`. A truncated or corrupt stream gives what
+// could be inflated before the fault.
+Inflated Gunzip(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t capacity) {
+    Inflated result;
     z_stream zs{};
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
-        return false;
-    bool ended = false;
+        return result;
+    std::vector<std::uint8_t> scratch(out ? 0 : 64 * 1024);
     std::size_t consumed = 0;
     for (;;) {
-        if (out.size == out.Capacity()) {
-            std::size_t grow = std::max<std::size_t>(out.Capacity(), std::max<std::size_t>(inSize * 4, 64 * 1024));
-            if (grow > std::numeric_limits<std::size_t>::max() - out.Capacity() || !out.Reserve(out.Capacity() + grow))
-                break;
-        }
+        std::uint8_t* dest = out ? out + result.size : scratch.data();
+        std::size_t room = out ? capacity - result.size : scratch.size();
+        if (room == 0)
+            break;
         // zlib counts in 32-bit chunks.
         std::size_t inChunk = std::min<std::size_t>(inSize - consumed, std::numeric_limits<uInt>::max());
-        std::size_t outChunk = std::min<std::size_t>(out.Capacity() - out.size, std::numeric_limits<uInt>::max());
+        std::size_t outChunk = std::min<std::size_t>(room, std::numeric_limits<uInt>::max());
         zs.next_in = const_cast<Bytef*>(in + consumed);
         zs.avail_in = static_cast<uInt>(inChunk);
-        zs.next_out = out.Data() + out.size;
+        zs.next_out = dest;
         zs.avail_out = static_cast<uInt>(outChunk);
         int rc = inflate(&zs, Z_NO_FLUSH);
         consumed += inChunk - zs.avail_in;
-        out.size += outChunk - zs.avail_out;
+        result.size += outChunk - zs.avail_out;
+        if (!out && result.size > capacity) {
+            result.overflow = true;
+            break;
+        }
         if (rc == Z_STREAM_END) {
-            ended = true;
+            result.ended = true;
             break;
         }
         if (rc != Z_OK && rc != Z_BUF_ERROR)
@@ -73,7 +81,7 @@ bool Gunzip(const std::uint8_t* in, std::size_t inSize, InflateBuffer& out) {
             break; // input exhausted before the end: truncated
     }
     inflateEnd(&zs);
-    return ended;
+    return result;
 }
 
 void PutU16(std::uint8_t* p, std::uint16_t v) {
@@ -129,7 +137,8 @@ std::shared_ptr<MCFormatData> MCContentDataBase::GetFormat(std::uint32_t id) con
 
 void MCContentDataBase::AddFormat(const char* text, std::uint32_t id) {
     auto format = std::make_shared<MCFormatData>();
-    if (text)
+    // An empty buffer has no storage yet: appending nothing would copy to a null pointer.
+    if (text && *text)
         format->data.AppendData(text, std::strlen(text));
     format->SetFormat(id);
     formats.push_back(std::move(format));
@@ -150,10 +159,14 @@ void MCContentDataBase::AddFormat(std::shared_ptr<MCFormatData> format) {
 bool MCContentDataBase::SaveToStream(wxOutputStream& out, bool compress) const {
     if (formats.size() > MaxStoredFormats)
         return false;
+    std::uint64_t recordBytes = 4;
     for (const auto& format : formats) {
         if (!format || format->Size() > std::numeric_limits<std::uint32_t>::max())
             return false;
+        recordBytes += 12 + format->name.utf8_str().length() + std::uint64_t(format->Size());
     }
+    if (recordBytes > MaxRecordBytes)
+        return false;
     if (!compress)
         return WriteRecord(out, formats);
 
@@ -174,7 +187,28 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
     const void* record = bytes;
     std::size_t recordSize = bytes ? size : 0;
     if (compressed) {
-        complete = Gunzip(static_cast<const std::uint8_t*>(bytes), recordSize, inflated);
+        const auto* in = static_cast<const std::uint8_t*>(bytes);
+        // The gzip trailer announces the size (modulo 4 GB): within the cap, one pass into a block of that size
+        // (one byte more shows a trailer that says too little). Pages are only used as far as bytes come.
+        const std::size_t announced = recordSize >= 18 ? qm::PeekU32(in + recordSize - 4) : 0;
+        bool done = false;
+        if (announced <= MaxRecordBytes && inflated.Allocate(announced + 1)) {
+            const Inflated read = Gunzip(in, recordSize, inflated.Data(), announced + 1);
+            inflated.size = read.size;
+            complete = read.ended;
+            done = read.size <= announced;
+        }
+        if (!done) {
+            // A trailer beyond the cap, or one that lied: count first, so that a small blob claiming a huge record
+            // costs no memory, then inflate into a block of exactly the counted size.
+            const Inflated counted = Gunzip(in, recordSize, nullptr, MaxRecordBytes);
+            if (counted.overflow || !inflated.Allocate(counted.size)) {
+                formats.clear();
+                return false;
+            }
+            inflated.size = Gunzip(in, recordSize, inflated.Data(), counted.size).size;
+            complete = counted.ended && inflated.size == counted.size;
+        }
         record = inflated.Data();
         recordSize = inflated.size;
     }
@@ -201,10 +235,8 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
         }
         try {
             auto format = std::make_shared<MCFormatData>();
-            const char* nameBytes = reinterpret_cast<const char*>(name);
-            format->name = wxString::FromUTF8(nameBytes, nameLength);
-            if (format->name.empty() && nameLength > 0)
-                format->name = wxString::From8BitData(nameBytes, nameLength); // not UTF-8: keep a usable name
+            // Not UTF-8: taken as Latin-1, the name stays usable.
+            format->name = qm::FromUtf8OrLatin1(std::string_view(reinterpret_cast<const char*>(name), nameLength));
             // The stored id belonged to the writer's session; the name says which format it is here.
             format->id = GetFormatIdByName(format->name);
             if (dataLength > 0) {

@@ -20,6 +20,9 @@ class MCContentDataBase {
 public:
     // The most formats a stored clip can carry (its count field is 16 bits wide).
     static constexpr std::size_t MaxStoredFormats = 65535;
+    // The largest record of a stored clip: the most SQLite keeps in one value. A clip whose record is larger is not
+    // stored, and a blob that inflates beyond it is damaged (a few kB of gzip can claim gigabytes).
+    static constexpr std::size_t MaxRecordBytes = 1000000000;
 
     // Formats in the order they were captured; stored and put back on the clipboard in this order.
     std::vector<std::shared_ptr<MCFormatData>> formats;
@@ -54,13 +57,14 @@ public:
     virtual bool PutToClipboard(MyClipboardBase& clipboard, bool addMarkers);
 
     // Writes the stored record of the current formats to `out`, through a gzip compressor (zlib's default level)
-    // when `compress` is set. False, with nothing written, for more than 65535 formats or a format of 4 GB or
-    // more; false also when the stream refuses bytes.
+    // when `compress` is set. False, with nothing written, for more than 65535 formats, a format of 4 GB or more
+    // or a record above MaxRecordBytes; false also when the stream refuses bytes.
     bool SaveToStream(wxOutputStream& out, bool compress) const;
 
     // Replaces the formats with those read from a stored record (gunzipped first when `compressed` is set); each
     // id is derived from its stored name. A damaged record keeps the formats read completely before the damage;
-    // the result is false then, true when the whole declared count was read.
+    // the result is false then, true when the whole declared count was read. A blob that inflates beyond
+    // MaxRecordBytes is refused whole: no formats, false.
     bool LoadFromBuffer(const wxMemoryBuffer& blob, bool compressed);
     // The same over raw bytes.
     bool LoadFromBuffer(const void* bytes, std::size_t size, bool compressed);

@@ -1,6 +1,7 @@
 #include "core/db/DatabaseFileCopy.h"
 
 #include "core/db/CipherDatabase.h"
+#include "core/db/PrivateFile.h"
 #include "core/db/Savepoint.h"
 #include "core/db/SqliteCipher.h"
 
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -125,46 +125,6 @@ private:
     CipherDatabase& m_db;
 };
 
-// The file a write must replace: the target itself, or the file a symbolic link at the target names.
-std::filesystem::path ResolveTarget(const wxString& target) {
-    std::filesystem::path path(std::string(target.utf8_str()));
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-        if (!error)
-            return resolved;
-    }
-    return path;
-}
-
-// A private temporary file beside the target, removed again unless Release is called.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::filesystem::path& target) {
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        int fd = ::mkstemp(name.data()); // 0600
-        if (fd < 0)
-            throw wxSQLite3Exception(SQLITE_CANTOPEN, wxString::Format("Can't create a temporary file: %s",
-                                                                       wxString::FromUTF8(std::strerror(errno))));
-        ::close(fd);
-        m_path = name.data();
-    }
-    ~TemporaryFile() {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    void Release() { m_path.clear(); }
-
-private:
-    std::string m_path;
-};
-
 long long Nanoseconds(const struct timespec& t) {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
@@ -177,8 +137,14 @@ void LoadDatabaseFile(CipherDatabase& memory, const wxString& path, const wxStri
 }
 
 void WriteDatabaseFile(CipherDatabase& memory, const wxString& target, const wxString& key) {
-    const std::filesystem::path file = ResolveTarget(target);
-    TemporaryFile temporary(file);
+    const std::filesystem::path file = ResolveWriteTarget(target);
+    // What earlier writes to this target left when their process died.
+    RemoveStaleTemporaryFiles(target);
+    LockedTemporaryFile temporary(file);
+    if (!temporary.IsOk())
+        throw wxSQLite3Exception(SQLITE_CANTOPEN,
+                                 wxString::Format("Can't create a temporary file: %s",
+                                                  wxString::FromUTF8(std::strerror(temporary.GetError()))));
     {
         AttachedDisk disk(memory, wxString::FromUTF8(temporary.Path()), key);
         // A fresh file has nothing a journal could protect; failing leaves only the temporary file to remove.

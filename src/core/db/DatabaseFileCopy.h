@@ -18,8 +18,9 @@ void LoadDatabaseFile(CipherDatabase& memory, const wxString& path, const wxStri
 
 // Writes the main database of `memory` (any connection, also a keyed one) to `target` under `key` ("" writes it
 // plain): a private temporary file in the target's folder is filled in one transaction and then renamed over the
-// target, so the target is either the old file or the complete new one. A symbolic link is followed to the file it names. Throws
-// wxSQLite3Exception; no temporary file is left behind.
+// target, so the target is either the old file or the complete new one. A symbolic link is followed to the file it
+// names. Throws wxSQLite3Exception; no temporary file is left behind, and those of earlier writes whose process
+// died are removed.
 void WriteDatabaseFile(CipherDatabase& memory, const wxString& target, const wxString& key);
 
 // What tells one version of a file from another: a rewrite in place changes its times, a replacement by rename

@@ -293,6 +293,8 @@ private:
     void EmitChar(char32_t c, size_t spanBegin, size_t spanEnd);
     void EndParagraph();
     void ConsumeSkippedChar();
+    size_t CharacterLength(size_t at) const;
+    void RecordLiteral(char32_t c, bool invisible);
 
     // tables
     void CommitFontEntry();
@@ -445,17 +447,72 @@ void Reader::ParseControl() {
         AppendByte(static_cast<unsigned char>(hi * 16 + lo));
         return;
     }
-    ++m_pos;
+    // A symbol beyond ASCII is the whole character, or the rest of it would read as text of its own.
+    m_pos += CharacterLength(m_pos);
     FlushBytes();
     if (c == '*') {
         m_starPending = true;
         return;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+        RecordLiteral(0, true);
     }
     if (m_skipChars > 0) {
         ConsumeSkippedChar();
         return;
     }
     HandleSymbol(c);
+}
+
+size_t Reader::CharacterLength(size_t at) const {
+    auto lead = static_cast<unsigned char>(m_in[at]);
+    if (lead < 0x80) {
+        return 1;
+    }
+    auto trail = [&](size_t k) {
+        return at + k < m_in.size() && (static_cast<unsigned char>(m_in[at + k]) & 0xC0) == 0x80;
+    };
+    int cp = m_utf8Literals ? 65001 : CurrentCodePage();
+    if (cp == 65001) {
+        size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        size_t length = 1;
+        while (length <= extra && trail(length)) {
+            ++length;
+        }
+        return length;
+    }
+    // Double-byte pages: a lead byte and the byte after it, which is never below 0x40.
+    if (IsMultiByteCodePage(cp) && lead >= 0x81 && at + 1 < m_in.size() &&
+        static_cast<unsigned char>(m_in[at + 1]) >= 0x40) {
+        return 2;
+    }
+    return 1;
+}
+
+// Notes a UTF-8 literal that ends at the current position, with the 7-bit RTF that reads the same there: a skipped
+// fallback stays one character, a visible one becomes \u escapes with one fallback each under the group's \uc.
+void Reader::RecordLiteral(char32_t c, bool invisible) {
+    if (!m_map || !m_utf8Literals) {
+        return;
+    }
+    std::string ascii;
+    if (m_skipChars > 0) {
+        ascii = "?";
+    } else if (!invisible) {
+        auto unit = [&](unsigned u) {
+            ascii += "\\u" + std::to_string(u > 32767 ? static_cast<long>(u) - 65536 : static_cast<long>(u)) + "?";
+        };
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(static_cast<unsigned>(c));
+        }
+        if (m_st.ucSkip != 1) {
+            ascii = "\\uc1" + ascii + "\\uc" + std::to_string(m_st.ucSkip) + " ";
+        }
+    }
+    m_map->literals.push_back({m_tokenBegin, m_pos, std::move(ascii)});
 }
 
 void Reader::HandleSymbol(char c) {
@@ -703,11 +760,15 @@ void Reader::LiteralByte(unsigned char c) {
             ++m_pos;
         }
         FlushBytes();
+        if (!valid || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            cp = 0xFFFD;
+        }
+        RecordLiteral(cp, false);
         if (m_skipChars > 0) {
             ConsumeSkippedChar();
             return;
         }
-        AppendChar(valid ? cp : 0xFFFD);
+        AppendChar(cp);
         return;
     }
     if (m_skipChars > 0) {

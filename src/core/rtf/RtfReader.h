@@ -4,6 +4,7 @@
 
 #include "core/rtf/RtfDocument.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,11 +14,21 @@ namespace qm {
 // Nesting deeper than this is read with the state of the deepest group kept.
 constexpr size_t kRtfMaxGroupDepth = 256;
 
+// A character beyond ASCII written as it is in RTF read as text (UTF-8), or a control symbol made of one: its byte
+// range [begin, end) and the 7-bit RTF that reads the same in its place ("" for an invisible symbol).
+struct RtfLiteral {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string ascii;
+};
+
 // Where the read text came from: for each character of the document's GetText() the byte range [first, second)
 // of the RTF that produced it (a paragraph break: its \par), and the offset of the document's closing brace.
+// With UTF-8 literals, also every such literal in the order read.
 struct RtfSourceMap {
     std::vector<std::pair<size_t, size_t>> spans;
     size_t end = 0;
+    std::vector<RtfLiteral> literals;
 };
 
 // Reads RTF and maps its text back to the RTF; literal characters beyond ASCII are UTF-8 when utf8Literals is set,

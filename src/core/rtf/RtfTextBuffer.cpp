@@ -1,5 +1,6 @@
 #include "core/rtf/RtfTextBuffer.h"
 
+#include "core/NarrowText.h"
 #include "core/rtf/RtfWriter.h"
 
 #include <algorithm>
@@ -81,6 +82,30 @@ bool IsWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
 
+// RTF read with UTF-8 literals, with each literal replaced by its 7-bit form; what follows the closing brace goes
+// when it is not ASCII (no reader looks there). Binary data (\bin) is left as it is.
+std::string SevenBitRtf(const std::string& rtf, const RtfSourceMap& map) {
+    std::string out;
+    out.reserve(rtf.size() + map.literals.size() * 8);
+    size_t pos = 0;
+    for (const auto& literal : map.literals) {
+        out.append(rtf, pos, literal.begin - pos);
+        pos = literal.end;
+        // An invisible symbol that goes must not let a control word before it run into what follows.
+        if (literal.ascii.empty() && pos < rtf.size() && (IsWordByte(rtf[pos]) || rtf[pos] == ' ')) {
+            Insert(out, std::string());
+        }
+        out += literal.ascii;
+    }
+    size_t tail = std::min(rtf.size(), map.end + 1);
+    out.append(rtf, pos, tail - std::min(pos, tail));
+    if (std::all_of(rtf.begin() + static_cast<std::ptrdiff_t>(tail), rtf.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.append(rtf, tail, std::string::npos);
+    }
+    return out;
+}
+
 } // namespace
 
 RtfTextBuffer::RtfTextBuffer() {
@@ -90,26 +115,21 @@ RtfTextBuffer::RtfTextBuffer() {
 bool RtfTextBuffer::LoadRtf(const wxString& rtf) {
     wxScopedCharBuffer utf8 = rtf.utf8_str();
     m_source.assign(utf8.data(), utf8.length());
-    m_utf8 = true;
     if (!ReadRtfSource(m_source, true, m_doc, m_map)) {
         m_source = WriteRtf(RtfDocument::FromPlainText(rtf));
-        m_utf8 = false;
         Parse();
         return false;
     }
-    m_text = m_doc.GetText();
+    // RTF readers take bytes beyond ASCII in a code page, never as UTF-8: the characters become \u escapes.
+    m_source = SevenBitRtf(m_source, m_map);
+    Parse();
     return true;
 }
 
 bool RtfTextBuffer::LoadRtfBytes(std::string_view rtf) {
     m_source.assign(rtf.data(), rtf.size());
-    m_utf8 = false;
     if (!ReadRtfSource(m_source, false, m_doc, m_map)) {
-        wxString text = wxString::FromUTF8(rtf.data(), rtf.size());
-        if (text.empty() && !rtf.empty()) {
-            text = wxString(rtf.data(), wxConvISO8859_1, rtf.size()); // not UTF-8: keep every byte as a character
-        }
-        m_source = WriteRtf(RtfDocument::FromPlainText(text));
+        m_source = WriteRtf(RtfDocument::FromPlainText(FromUtf8OrLatin1(rtf))); // not UTF-8: every byte a character
         Parse();
         return false;
     }
@@ -118,7 +138,7 @@ bool RtfTextBuffer::LoadRtfBytes(std::string_view rtf) {
 }
 
 void RtfTextBuffer::Parse() {
-    ReadRtfSource(m_source, m_utf8, m_doc, m_map);
+    ReadRtfSource(m_source, false, m_doc, m_map);
     m_text = m_doc.GetText();
 }
 
@@ -153,7 +173,6 @@ void RtfTextBuffer::Replace(long from, long to, const wxString& value) {
     // document and write it anew.
     m_doc.Replace(from, to, value);
     m_source = WriteRtf(m_doc);
-    m_utf8 = false;
     Parse();
 }
 

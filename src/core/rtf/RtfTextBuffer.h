@@ -3,9 +3,9 @@
 // everything the text does not show (pictures, fields, tables, styles) stays as it was.
 #pragma once
 
-#include "core/rtf/TextBuffer.h"
 #include "core/rtf/RtfDocument.h"
 #include "core/rtf/RtfReader.h"
+#include "core/rtf/TextBuffer.h"
 
 #include <string>
 #include <string_view>
@@ -16,13 +16,14 @@ class RtfTextBuffer : public TextBuffer {
 public:
     RtfTextBuffer();
 
-    // Replaces the content by the RTF (held as text: characters beyond ASCII taken as they are). Data that is not
-    // RTF is taken as plain text, and false is returned.
+    // Replaces the content by the RTF (held as text: characters beyond ASCII taken as they are, and kept as \u
+    // escapes). Data that is not RTF is taken as plain text, and false is returned.
     bool LoadRtf(const wxString& rtf);
     // The same for RTF bytes, whose characters beyond ASCII are in the document's code page.
     bool LoadRtfBytes(std::string_view rtf);
 
-    // The RTF with the edits made so far; UTF-8 where RTF loaded as text held characters beyond ASCII.
+    // The RTF with the edits made so far. RTF loaded as text comes out 7-bit (its characters beyond ASCII as \u
+    // escapes); RTF loaded as bytes keeps the bytes of its code page.
     std::string SaveRtf() const { return m_source; }
 
     wxString GetText() const override { return m_text; }
@@ -36,7 +37,6 @@ private:
     void Splice(long from, long to, const wxString& value);
 
     std::string m_source;
-    bool m_utf8 = false;
     RtfDocument m_doc;
     RtfSourceMap m_map;
     wxString m_text;

@@ -144,7 +144,13 @@ std::string Writer::Write() {
             const RtfFont& font = m_doc.fonts[i];
             Raw("{");
             Word("f", static_cast<long>(i));
+            // g++ 12 sees an overlapping copy of more than half the address space in the inlined string
+            // concatenation, a false positive of that version: those two warnings are off for this line only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
             std::string family = "f" + std::string(font.family.empty() ? "nil" : font.family.utf8_str().data());
+#pragma GCC diagnostic pop
             bool knownFamily = family == "fnil" || family == "froman" || family == "fswiss" || family == "fmodern" ||
                                family == "fscript" || family == "fdecor" || family == "ftech" || family == "fbidi";
             Word(knownFamily ? family.c_str() : "fnil");

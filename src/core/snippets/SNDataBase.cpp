@@ -5,9 +5,9 @@
 #include "core/clip/MCContentDataBase.h"
 #include "core/clip/MyClipboardBase.h"
 #include "core/clip/StandardClipboardFormats.h"
-#include "core/rtf/TextBuffer.h"
 #include "core/macros/SnippetMacros.h"
 #include "core/rtf/RtfTextBuffer.h"
+#include "core/rtf/TextBuffer.h"
 
 #include <wx/log.h>
 
@@ -96,7 +96,8 @@ std::shared_ptr<MCContentDataBase> SNDataRTF::GetMCContentDataBase() {
     buffer.LoadRtf(data);
     ExpandMacros(buffer);
     std::shared_ptr<MCContentDataBase> content = MakeTextContent(WithClipboardLineEnds(buffer.GetText()));
-    // The writer emits 7-bit RTF, so the bytes are already what the format holds; no terminating NUL.
+    // The buffer gives 7-bit RTF (characters beyond ASCII as \u escapes), which is what the format holds; no
+    // terminating NUL.
     const std::string rtf = buffer.SaveRtf();
     auto format = std::make_shared<MCFormatData>();
     format->id = GetFormatIdByName("Rich Text Format");

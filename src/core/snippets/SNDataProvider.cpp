@@ -69,6 +69,8 @@ bool SNDataProvider::Open(const wxString& path, const wxString& newKey) {
         // A missing file is created (empty and private) now; the memory database then starts empty.
         if (!qm::PreparePrivateFile(fileName))
             throw wxSQLite3Exception(SQLITE_CANTOPEN, _("The database file or its folder cannot be created."));
+        // Saves that died (a killed process) left their temporaries beside the file; running ones hold theirs.
+        qm::RemoveStaleTemporaryFiles(fileName);
         qm::LoadDatabaseFile(*db, fileName, key);
         knownFile = qm::FileIdentity::Of(fileName);
         dirty = false;

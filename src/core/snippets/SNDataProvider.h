@@ -42,7 +42,8 @@ public:
     void CloseDatabase() override;
 
     // Loads the file at `path` (created empty when missing) with `key` into a new memory database, creating or
-    // upgrading table `common`. False on failure, without connection; a wrong or missing key is not logged.
+    // upgrading table `common`. Temporaries that killed saves left beside the file are removed. False on failure,
+    // without connection; a wrong or missing key is not logged.
     bool Open(const wxString& path, const wxString& newKey) override;
 
     // True when the file was opened with a password.

@@ -503,6 +503,106 @@ std::optional<Bytes> BmpFileToDib(const Bytes& bmp) {
     return packed;
 }
 
+namespace {
+
+std::uint32_t ReadU32Be(const Bytes& d, std::size_t at) {
+    return (static_cast<std::uint32_t>(d[at]) << 24) | (static_cast<std::uint32_t>(d[at + 1]) << 16) |
+           (static_cast<std::uint32_t>(d[at + 2]) << 8) | static_cast<std::uint32_t>(d[at + 3]);
+}
+
+std::uint16_t ReadU16Be(const Bytes& d, std::size_t at) {
+    return static_cast<std::uint16_t>((d[at] << 8) | d[at + 1]);
+}
+
+std::optional<ImageFileHeader> ReadPngHeader(const Bytes& f) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // The signature, then IHDR first: length 13, type, width, height, bit depth, colour type.
+    if (f.size() < 8 + 8 + 13 || !std::equal(kSignature, kSignature + 8, f.begin()) || ReadU32Be(f, 8) != 13 ||
+        std::memcmp(f.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    ImageFileHeader h;
+    h.width = ReadU32Be(f, 16);
+    h.height = ReadU32Be(f, 20);
+    std::uint8_t colourType = f[25];
+    h.bitCount = (colourType == 4 || colourType == 6) ? 32 : 24;
+    return h;
+}
+
+std::optional<ImageFileHeader> ReadJpegHeader(const Bytes& f) {
+    if (f.size() < 4 || f[0] != 0xFF || f[1] != 0xD8)
+        return std::nullopt;
+    // Walk the marker segments to the first frame header; the scan data (and pictures embedded in segments,
+    // such as an Exif thumbnail) are never entered.
+    std::size_t pos = 2;
+    while (pos + 1 < f.size()) {
+        if (f[pos] != 0xFF)
+            return std::nullopt;
+        std::uint8_t marker = f[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        pos += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // no segment follows these
+        if (marker == 0xD9 || marker == 0xDA || pos + 2 > f.size())
+            return std::nullopt; // image end or scan before any frame header
+        std::size_t length = ReadU16Be(f, pos);
+        if (length < 2 || pos + length > f.size())
+            return std::nullopt;
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 8)
+                return std::nullopt;
+            ImageFileHeader h;
+            h.height = ReadU16Be(f, pos + 3); // 0: the height comes later in the scan; not supported
+            h.width = ReadU16Be(f, pos + 5);
+            return h;
+        }
+        pos += length;
+    }
+    return std::nullopt;
+}
+
+std::optional<ImageFileHeader> ReadBmpHeader(const Bytes& f) {
+    // The old 12-byte core header is not read, as the clipboard layout has none.
+    if (f.size() < 14 + 40 || f[0] != 'B' || f[1] != 'M' || ReadU32(f, 14) < 40)
+        return std::nullopt;
+    ImageFileHeader h;
+    auto width = static_cast<std::int32_t>(ReadU32(f, 18));
+    auto height = static_cast<std::int32_t>(ReadU32(f, 22));
+    if (width <= 0 || height == INT32_MIN)
+        return std::nullopt;
+    h.width = static_cast<std::uint32_t>(width);
+    h.height = static_cast<std::uint32_t>(height < 0 ? -height : height); // negative: top-down
+    h.bitCount = ReadU16(f, 28);
+    return h;
+}
+
+} // namespace
+
+std::optional<ImageFileHeader> ReadImageFileHeader(const Bytes& file, std::string_view mimeType) {
+    std::optional<ImageFileHeader> h;
+    if (mimeType == "image/png")
+        h = ReadPngHeader(file);
+    else if (mimeType == "image/jpeg")
+        h = ReadJpegHeader(file);
+    else if (mimeType == "image/bmp")
+        h = ReadBmpHeader(file);
+    if (!h || h->width == 0 || h->height == 0)
+        return std::nullopt;
+    if (h->bitCount == 0 || h->bitCount > 32)
+        h->bitCount = 32;
+    return h;
+}
+
+std::uint64_t GetDibSize(const ImageFileHeader& header) {
+    std::uint64_t stride = ((std::uint64_t(header.width) * header.bitCount + 31) / 32) * 4;
+    if (header.height && stride > (UINT64_MAX - 40) / header.height)
+        return UINT64_MAX;
+    return 40 + stride * header.height;
+}
+
 // ---- Targets and formats ----
 
 namespace {

@@ -33,6 +33,7 @@ Bytes Utf8ToUnicodeText(std::string_view utf8);
 std::string UnicodeTextToUtf8(const Bytes& utf16);
 // UTF-16LE (an optional BOM is skipped) to UTF-8, all of the data.
 std::string Utf16LeToUtf8(const std::uint8_t* data, std::size_t size);
+// Strict: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 std::string Latin1ToUtf8(std::string_view text);
 // Every CR LF pair becomes LF (a lone CR stays).
@@ -80,6 +81,18 @@ std::optional<std::size_t> GetDibBitsOffset(const Bytes& dib);
 std::optional<Bytes> DibToBmpFile(const Bytes& dib);
 // DIB data from a BMP file (header, colour table and bits packed together).
 std::optional<Bytes> BmpFileToDib(const Bytes& bmp);
+
+// What a picture file declares about itself, read from its header without decoding it.
+struct ImageFileHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    unsigned bitCount = 24; // of the DIB it becomes: 32 with alpha, a BMP's own depth
+};
+// The header of a PNG, JPEG or BMP file ("image/png", "image/jpeg", "image/bmp"); nullopt when the data is not
+// that kind of file, is cut short before the size, or declares no pixels.
+std::optional<ImageFileHeader> ReadImageFileHeader(const Bytes& file, std::string_view mimeType);
+// Bytes of the DIB data (header and bits) a picture of that header decodes into.
+std::uint64_t GetDibSize(const ImageFileHeader& header);
 
 // ---- Targets and formats ----
 

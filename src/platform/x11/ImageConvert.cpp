@@ -188,14 +188,15 @@ Bytes ImageToDib(const wxImage& image) {
 
 } // namespace
 
-std::optional<Bytes> ImageFileToDib(const Bytes& file, std::string_view mimeType) {
+std::optional<Bytes> ImageFileToDib(const Bytes& file, std::string_view mimeType, std::size_t maxBytes) {
+    // A small file may declare a huge picture, and the decoder allocates all of it before reading a pixel: the
+    // header decides first.
+    auto header = ReadImageFileHeader(file, mimeType);
+    if (!header || std::uint64_t(header->width) * header->height > kMaxPixels || GetDibSize(*header) > maxBytes)
+        return std::nullopt;
     if (mimeType == "image/bmp")
         return BmpFileToDib(file);
-    wxBitmapType type = mimeType == "image/png"    ? wxBITMAP_TYPE_PNG
-                        : mimeType == "image/jpeg" ? wxBITMAP_TYPE_JPEG
-                                                   : wxBITMAP_TYPE_INVALID;
-    if (type == wxBITMAP_TYPE_INVALID || file.empty())
-        return std::nullopt;
+    wxBitmapType type = mimeType == "image/png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
     EnsureHandlers();
     wxLogNull quiet; // a broken picture from another program is not the user's error
     wxMemoryInputStream in(file.data(), file.size());
@@ -204,7 +205,10 @@ std::optional<Bytes> ImageFileToDib(const Bytes& file, std::string_view mimeType
         return std::nullopt;
     if (static_cast<std::uint64_t>(image.GetWidth()) * static_cast<std::uint64_t>(image.GetHeight()) > kMaxPixels)
         return std::nullopt;
-    return ImageToDib(image);
+    Bytes dib = ImageToDib(image);
+    if (dib.size() > maxBytes)
+        return std::nullopt;
+    return dib;
 }
 
 std::optional<Bytes> DibToPng(const Bytes& dib) {

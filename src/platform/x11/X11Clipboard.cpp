@@ -201,7 +201,7 @@ std::string X11Clipboard::GetSourceUrl(Snapshot& snap) {
 }
 
 std::optional<Bytes> X11Clipboard::Convert(Snapshot& snap, const std::string& format, const std::string& target,
-                                           const SelectionData& sel) {
+                                           const SelectionData& sel, std::size_t maxBytes) {
     const Bytes& d = sel.data;
     std::string_view raw(reinterpret_cast<const char*>(d.data()), d.size());
     if (format == kFormatUnicodeText) {
@@ -238,7 +238,7 @@ std::optional<Bytes> X11Clipboard::Convert(Snapshot& snap, const std::string& fo
         return MakeDropFiles(paths);
     }
     if (format == kFormatDib)
-        return ImageFileToDib(d, target);
+        return ImageFileToDib(d, target, maxBytes);
     return d;
 }
 
@@ -289,7 +289,15 @@ std::optional<Bytes> X11Clipboard::ReadFormat(const std::string& name, std::size
         }
         if (r.status != SelectionData::Outcome::Ok)
             continue;
-        auto converted = Convert(snap, name, target, r);
+        if (name == kFormatDib) {
+            // A picture that would decode beyond the cap is too big, known from its header alone.
+            auto header = ReadImageFileHeader(r.data, target);
+            if (header && GetDibSize(*header) > maxBytes) {
+                cached.tooBigAt = maxBytes;
+                return std::nullopt;
+            }
+        }
+        auto converted = Convert(snap, name, target, r, maxBytes);
         if (!converted)
             continue;
         if (converted->size() > maxBytes) {

@@ -61,7 +61,7 @@ private:
     Snapshot Take();
     SelectionData Fetch(Snapshot& snap, const std::string& target, std::size_t maxBytes);
     std::optional<Bytes> Convert(Snapshot& snap, const std::string& format, const std::string& target,
-                                 const SelectionData& data);
+                                 const SelectionData& data, std::size_t maxBytes);
     std::string GetSourceUrl(Snapshot& snap);
     bool IsLocalWindow(Window window) const;
     static void GetFunc(void* clipboard, void* selectionData, unsigned info, void* offer);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/api/ClipConvert.h"
 #include "platform/x11/ImageConvert.h"
 
 #include <wx/image.h>
@@ -83,8 +84,8 @@ TEST(ImageConvert, BrokenBitmapsAreRefused) {
     PutU32(huge, 4, 0x7FFFFFFF);
     PutU32(huge, 8, 0x7FFFFFFF);
     EXPECT_FALSE(DibToPng(huge)) << "size from the header alone is not trusted";
-    EXPECT_FALSE(ImageFileToDib(Bytes{0x89, 'P', 'N', 'G'}, "image/png"));
-    EXPECT_FALSE(ImageFileToDib(Bytes(100, 7), "image/jpeg"));
+    EXPECT_FALSE(ImageFileToDib(Bytes{0x89, 'P', 'N', 'G'}, "image/png", 1 << 20));
+    EXPECT_FALSE(ImageFileToDib(Bytes(100, 7), "image/jpeg", 1 << 20));
 }
 
 TEST(ImageConvert, JpegFilesBecomeBottomUpBitmaps) {
@@ -96,10 +97,19 @@ TEST(ImageConvert, JpegFilesBecomeBottomUpBitmaps) {
     ASSERT_TRUE(source.SaveFile(out, wxBITMAP_TYPE_JPEG));
     Bytes jpeg(out.GetSize());
     out.CopyTo(jpeg.data(), jpeg.size());
-    auto dib = ImageFileToDib(jpeg, "image/jpeg");
+    auto dib = ImageFileToDib(jpeg, "image/jpeg", 1 << 20);
     ASSERT_TRUE(dib);
     EXPECT_EQ((*dib)[4], 6);
     EXPECT_EQ((*dib)[8], 4);
     EXPECT_EQ((*dib)[14], 24);
     EXPECT_GT((*dib)[40], 200) << "blue first";
+
+    // The cap counts the bitmap the file becomes (40 header bytes and four rows of 20): met, not exceeded.
+    EXPECT_EQ(dib->size(), 120u);
+    EXPECT_TRUE(ImageFileToDib(jpeg, "image/jpeg", 120));
+    EXPECT_FALSE(ImageFileToDib(jpeg, "image/jpeg", 119));
+    auto bmp = qm::platform::DibToBmpFile(*dib);
+    ASSERT_TRUE(bmp);
+    EXPECT_TRUE(ImageFileToDib(*bmp, "image/bmp", 120));
+    EXPECT_FALSE(ImageFileToDib(*bmp, "image/bmp", 119));
 }

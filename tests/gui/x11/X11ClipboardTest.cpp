@@ -14,12 +14,18 @@
 #include <glib.h>
 #include <wx/clipbrd.h>
 #include <wx/image.h>
+#include <wx/imagjpeg.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
+
+#include <sys/resource.h>
 #include <wx/timer.h>
+#include <zlib.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 using namespace qm::platform;
 using qm::platform::x11::X11Clipboard;
@@ -100,6 +106,102 @@ Bytes MakePng(int w, int h) {
     return png;
 }
 
+Bytes Encode(const wxImage& image, wxBitmapType type) {
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(image.SaveFile(out, type));
+    Bytes file(out.GetSize());
+    out.CopyTo(file.data(), file.size());
+    return file;
+}
+
+void PutBe(Bytes& d, std::size_t at, std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k)
+        d[at + k] = static_cast<std::uint8_t>(v >> (8 * (bytes - 1 - k)));
+}
+
+// Appends a PNG chunk: length, type, data, checksum.
+void AppendChunk(Bytes& png, const char* type, const Bytes& data) {
+    std::size_t at = png.size();
+    png.resize(at + 8);
+    PutBe(png, at, static_cast<std::uint32_t>(data.size()), 4);
+    std::copy(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    png.resize(png.size() + 4);
+    uLong crc = crc32(0, png.data() + at + 4, static_cast<uInt>(4 + data.size()));
+    PutBe(png, png.size() - 4, static_cast<std::uint32_t>(crc), 4);
+}
+
+// A complete black-and-white PNG of w x h: every row is there, but rows of one colour pack 1000 to 1 (26000 x
+// 26000 takes about 82 kB, and decodes into 2 GB of colour pixels).
+Bytes BlankPng(std::uint32_t w, std::uint32_t h) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header(13, 0);
+    PutBe(header, 0, w, 4);
+    PutBe(header, 4, h, 4);
+    header[8] = 1; // one bit per pixel, grey, no interlacing
+    AppendChunk(png, "IHDR", header);
+    Bytes row(1 + (w + 7) / 8, 0), data, buffer(1 << 16);
+    z_stream zs{};
+    deflateInit(&zs, Z_BEST_SPEED);
+    for (std::uint32_t y = 0; y <= h; ++y) {
+        zs.next_in = row.data();
+        zs.avail_in = y < h ? static_cast<uInt>(row.size()) : 0;
+        do {
+            zs.next_out = buffer.data();
+            zs.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&zs, y < h ? Z_NO_FLUSH : Z_FINISH);
+            data.insert(data.end(), buffer.begin(), buffer.end() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    AppendChunk(png, "IDAT", data);
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+// A real small JPEG whose frame header claims w x h: the decoder fills in the missing rows.
+Bytes JpegClaiming(std::uint16_t w, std::uint16_t h) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+    Bytes jpeg = Encode(wxImage(16, 16), wxBITMAP_TYPE_JPEG);
+    for (std::size_t pos = 2; pos + 9 < jpeg.size(); pos += 2 + ((jpeg[pos + 2] << 8) | jpeg[pos + 3])) {
+        if (jpeg[pos + 1] >= 0xC0 && jpeg[pos + 1] <= 0xC2) {
+            PutBe(jpeg, pos + 5, h, 2);
+            PutBe(jpeg, pos + 7, w, 2);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header in the encoded JPEG";
+    return jpeg;
+}
+
+// Resident memory now, in kB.
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The process's peak resident memory in kB (getrusage); StartPeak lowers it to what is resident now where the
+// kernel allows, so the peak seen afterwards is the test's own.
+long PeakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long StartPeak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+    return std::max(ResidentKb(), PeakKb());
+}
+
 } // namespace
 
 TEST(X11Clipboard, ReadsUtf8TextFromXclip) {
@@ -154,6 +256,33 @@ TEST(X11Clipboard, ReadsAPngAsABitmapOfTheRightSize) {
     std::size_t lastRow = 40 + 4 * 24;
     EXPECT_EQ((*dib)[lastRow + 2], 255);
     EXPECT_EQ((*dib)[lastRow + 1], 0);
+}
+
+TEST(X11Clipboard, PicturesClaimingHugeSizesAreRefusedBeforeDecoding) {
+    // Small files of pictures far beyond the per-format cap (40 MB, the program's default): decoded, they would
+    // take 1.9 GB and 750 MB, and seconds of the capture.
+    const std::size_t cap = 40u << 20;
+    const std::chrono::milliseconds timeout(1000);
+    struct Case {
+        const char* target;
+        Bytes file;
+    };
+    const Case cases[] = {{"image/png", BlankPng(26000, 26000)}, {"image/jpeg", JpegClaiming(16000, 16000)}};
+    for (const auto& c : cases) {
+        X11Clipboard cb("CLIPBOARD");
+        cb.SetStepTimeout(timeout);
+        auto owner = StartOwner(cb, c.target, c.file);
+        ASSERT_TRUE(cb.Open());
+        ASSERT_EQ(cb.GetFormatNames(), std::vector<std::string>{"CF_DIB"}) << c.target;
+        const long before = StartPeak();
+        auto start = Clock::now();
+        EXPECT_EQ(cb.ReadFormat("CF_DIB", cap), std::nullopt) << c.target;
+        auto elapsed = Clock::now() - start;
+        const long grownKb = PeakKb() - before;
+        cb.Close();
+        EXPECT_LT(elapsed, timeout) << c.target << ": refused within one time-out";
+        EXPECT_LT(grownKb, 16 * 1024) << c.target << ": the picture was allocated";
+    }
 }
 
 TEST(X11Clipboard, ServesOurClipToOtherProgramsWhileTheLoopRuns) {

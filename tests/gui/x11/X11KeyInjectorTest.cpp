@@ -31,19 +31,12 @@ std::string Trimmed(std::string s) {
 class ZenityEntry {
 public:
     explicit ZenityEntry(const std::string& title) : m_process({"zenity", "--entry", "--title=" + title}, true) {
-        std::string window;
-        bool found = WaitUntil(
-            [&] {
-                auto out = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"},
-                                      std::chrono::seconds(2));
-                if (!out || out->empty())
-                    return false;
-                window = Trimmed(out->substr(out->find_last_of('\n', out->size() - 2) + 1));
-                return true;
-            },
-            std::chrono::seconds(15));
+        std::optional<std::string> found;
+        WaitUntil([&] { return (found = FindWindow("^" + title + "$", m_process.GetPid())).has_value(); },
+                  std::chrono::seconds(15));
         if (!found)
             return;
+        const std::string window = *found;
         m_focused = WaitUntil(
             [&] {
                 RunCommand({"xdotool", "windowactivate", window}, std::chrono::seconds(2));

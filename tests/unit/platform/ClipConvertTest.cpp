@@ -132,6 +132,129 @@ TEST(ClipConvert, BmpFilesAndDibsConvertBothWays) {
     EXPECT_FALSE(BmpFileToDib(B("BMxx")));
 }
 
+namespace {
+
+void PutBe(Bytes& d, std::size_t at, std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k)
+        d[at + k] = static_cast<std::uint8_t>(v >> (8 * (bytes - 1 - k)));
+}
+
+// The signature and IHDR of a PNG (the chunk's checksum is not looked at); nothing after it.
+Bytes PngHead(std::uint32_t w, std::uint32_t h, std::uint8_t colourType = 2) {
+    Bytes d = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    d.resize(d.size() + 13 + 4, 0);
+    PutBe(d, 16, w, 4);
+    PutBe(d, 20, h, 4);
+    d[24] = 8;
+    d[25] = colourType;
+    return d;
+}
+
+// SOI, one segment of `marker` with `payload`, then a frame header (SOF of `sof`) of w x h, then a scan start.
+Bytes JpegHead(std::uint16_t w, std::uint16_t h, std::uint8_t sof = 0xC0, std::uint8_t marker = 0xE0,
+               std::size_t payload = 14) {
+    Bytes d = {0xFF, 0xD8, 0xFF, marker, 0, 0};
+    PutBe(d, 4, static_cast<std::uint32_t>(payload + 2), 2);
+    d.resize(d.size() + payload, 0);
+    Bytes frame = {0xFF, sof, 0, 11, 8, 0, 0, 0, 0, 1, 1, 0x11, 0};
+    PutBe(frame, 5, h, 2);
+    PutBe(frame, 7, w, 2);
+    d.insert(d.end(), frame.begin(), frame.end());
+    d.insert(d.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0});
+    return d;
+}
+
+Bytes Cut(Bytes d, std::size_t size) {
+    d.resize(size);
+    return d;
+}
+
+// An Exif segment holding a thumbnail with a frame header of its own (99 x 99) before the real one (7 x 9).
+Bytes ExifJpeg() {
+    Bytes d = JpegHead(7, 9, 0xC0, 0xE1, 40);
+    const std::uint8_t thumbnail[] = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 99, 0, 99, 1, 1, 0x11, 0};
+    std::copy(std::begin(thumbnail), std::end(thumbnail), d.begin() + 16);
+    return d;
+}
+
+Bytes BmpHead(std::int32_t w, std::int32_t h, std::uint16_t bits = 24) {
+    Bytes d(14 + 40, 0);
+    d[0] = 'B';
+    d[1] = 'M';
+    d[14] = 40;
+    for (int k = 0; k < 4; ++k) {
+        d[18 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(w) >> (8 * k));
+        d[22 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(h) >> (8 * k));
+    }
+    d[28] = static_cast<std::uint8_t>(bits);
+    return d;
+}
+
+} // namespace
+
+TEST(ClipConvert, PictureSizeIsReadFromTheFileHeader) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* type;
+        std::uint32_t w, h;
+        unsigned bits;
+    };
+    const Case good[] = {
+        {"PNG", PngHead(26000, 26000), "image/png", 26000, 26000, 24},
+        {"PNG with alpha", PngHead(3, 2, 6), "image/png", 3, 2, 32},
+        {"largest PNG", PngHead(0xFFFFFFFF, 0xFFFFFFFF), "image/png", 0xFFFFFFFF, 0xFFFFFFFF, 24},
+        {"JPEG", JpegHead(16000, 16000), "image/jpeg", 16000, 16000, 24},
+        {"progressive JPEG", JpegHead(640, 480, 0xC2), "image/jpeg", 640, 480, 24},
+        {"JPEG after Exif", ExifJpeg(), "image/jpeg", 7, 9, 24},
+        {"BMP", BmpHead(5, 4), "image/bmp", 5, 4, 24},
+        {"top-down BMP", BmpHead(5, -4, 8), "image/bmp", 5, 4, 8},
+    };
+    for (const auto& c : good) {
+        auto h = ReadImageFileHeader(c.file, c.type);
+        ASSERT_TRUE(h) << c.what;
+        EXPECT_EQ(h->width, c.w) << c.what;
+        EXPECT_EQ(h->height, c.h) << c.what;
+        EXPECT_EQ(h->bitCount, c.bits) << c.what;
+    }
+
+    Bytes thumbnailOnly = Cut(ExifJpeg(), ExifJpeg().size() - 20); // cut inside the real frame header
+    Bytes jpegZeroHeight = JpegHead(7, 0);
+    Bytes scanFirst = {0xFF, 0xD8, 0xFF, 0xDA, 0, 2, 0xFF, 0xC0, 0, 11, 8, 0, 1, 0, 1, 1, 1, 0x11, 0};
+    Bytes longSegment = JpegHead(7, 9);
+    PutBe(longSegment, 4, 0xFFFF, 2); // runs past the data
+    Bytes bmpCore = BmpHead(5, 4);
+    bmpCore[14] = 12;
+    const Case bad[] = {
+        {"empty", {}, "image/png", 0, 0, 0},
+        {"PNG cut in IHDR", Cut(PngHead(9, 9), 22), "image/png", 0, 0, 0},
+        {"PNG of no width", PngHead(0, 9), "image/png", 0, 0, 0},
+        {"PNG of no height", PngHead(9, 0), "image/png", 0, 0, 0},
+        {"JPEG data called PNG", JpegHead(7, 9), "image/png", 0, 0, 0},
+        {"PNG data called JPEG", PngHead(7, 9), "image/jpeg", 0, 0, 0},
+        {"JPEG cut in its frame header", thumbnailOnly, "image/jpeg", 0, 0, 0},
+        {"JPEG of no height", jpegZeroHeight, "image/jpeg", 0, 0, 0},
+        {"JPEG scan before any frame", scanFirst, "image/jpeg", 0, 0, 0},
+        {"JPEG segment longer than the data", longSegment, "image/jpeg", 0, 0, 0},
+        {"JPEG signature only", {0xFF, 0xD8}, "image/jpeg", 0, 0, 0},
+        {"BMP of no width", BmpHead(0, 4), "image/bmp", 0, 0, 0},
+        {"BMP of negative width", BmpHead(-5, 4), "image/bmp", 0, 0, 0},
+        {"BMP of the lowest height", BmpHead(5, INT32_MIN), "image/bmp", 0, 0, 0},
+        {"BMP with the old core header", bmpCore, "image/bmp", 0, 0, 0},
+        {"BMP cut in its header", Cut(BmpHead(5, 4), 30), "image/bmp", 0, 0, 0},
+        {"unknown type", PngHead(7, 9), "image/gif", 0, 0, 0},
+    };
+    for (const auto& c : bad)
+        EXPECT_FALSE(ReadImageFileHeader(c.file, c.type)) << c.what;
+}
+
+TEST(ClipConvert, DibSizeOfADeclaredPictureNeverOverflows) {
+    EXPECT_EQ(GetDibSize({2, 1, 24}), 40u + 8);
+    EXPECT_EQ(GetDibSize({26000, 26000, 24}), 40ull + 78000ull * 26000);
+    EXPECT_EQ(GetDibSize({3, 3, 32}), 40u + 36);
+    EXPECT_EQ(GetDibSize({0xFFFFFFFF, 0xFFFFFFFF, 32}), UINT64_MAX);
+}
+
 TEST(ClipConvert, TargetsMapToFormatsInTheOwnersOrder) {
     auto formats = MapTargetsToFormats({"TIMESTAMP", "TARGETS", "MULTIPLE", "SAVE_TARGETS", "text/html", "text/plain",
                                         "UTF8_STRING", "COMPOUND_TEXT", "image/tiff", "image/png", "image/jpeg",

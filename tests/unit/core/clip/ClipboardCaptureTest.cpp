@@ -458,6 +458,7 @@ TEST(ExtractSourceUrl, TakesTheHeaderLineUpToWhiteSpace) {
         {std::string("Version:0.9\r\n\0SourceURL:https://after-nul\r\n", 44), ""},
         {"sourceurl:https://case\r\n", ""},
         {"SourceURL:http://latin1-\xE9\r\n", "http://latin1-\xC3\xA9"},
+        {"SourceURL:http://x/\xF4\x90\x80\x80\r\n", "http://x/\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"}, // above U+10FFFF
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExtractSourceUrl(c.data.data(), c.data.size()), wxString::FromUTF8(c.expected)) << c.data;

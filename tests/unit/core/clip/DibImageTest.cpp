@@ -27,7 +27,13 @@ Bytes Dib(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::
     b[14] = static_cast<std::uint8_t>(bitCount);
     Put32(b, 16, compression);
     Put32(b, 32, usedColours);
+    // g++ 12 sees copies out of the bounds of the vector it has just grown, false positives of that version
+    // in inlined vector growth: those warnings are off for this line only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
     b.insert(b.end(), table.begin(), table.end());
+#pragma GCC diagnostic pop
     b.insert(b.end(), rows.begin(), rows.end());
     return b;
 }

@@ -51,6 +51,20 @@ TEST(DropFiles, ReadsWideAndNarrowNames) {
     EXPECT_EQ(read[0], "/tmp/x");
     EXPECT_EQ(read[1], wxString::FromUTF8("/tmp/caf\xC3\xA9"));
     EXPECT_EQ(read[2], wxString::FromUTF8("/tmp/caf\xC3\xA9")); // Latin-1 when not UTF-8
+
+    // A name UTF-16 cannot carry (an encoded surrogate, a code point above U+10FFFF) is not UTF-8 either: as
+    // Latin-1 it survives the wide form the program writes.
+    Bytes odd = Header(20, false);
+    for (const char* s : {"/tmp/\xED\xA0\x80", "/tmp/\xF4\x90\x80\x80"}) {
+        odd.insert(odd.end(), s, s + std::char_traits<char>::length(s));
+        odd.push_back(0);
+    }
+    odd.push_back(0);
+    const wxArrayString oddNames = Read(odd);
+    ASSERT_EQ(oddNames.size(), 2u);
+    EXPECT_EQ(oddNames[0], wxString::FromUTF8("/tmp/\xC3\xAD\xC2\xA0\xC2\x80"));
+    wxMemoryBuffer wide = qm::MakeDropFiles(oddNames);
+    EXPECT_EQ(qm::ReadDropFilesNames(wide.GetData(), wide.GetDataLen()), oddNames);
 }
 
 TEST(DropFiles, StaysInsideTheData) {
@@ -61,7 +75,13 @@ TEST(DropFiles, StaysInsideTheData) {
     };
     auto wide = [](std::uint32_t offset, std::initializer_list<std::u16string> parts, bool closing) {
         Bytes b = Header(offset, true);
+        // g++ 12 sees copies out of the bounds of the vector it has just grown, false positives of that
+        // version in inlined vector growth: those warnings are off for this line only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
         b.resize(std::max<std::size_t>(b.size(), offset), 0);
+#pragma GCC diagnostic pop
         for (const auto& p : parts)
             AddWide(b, p);
         if (closing)

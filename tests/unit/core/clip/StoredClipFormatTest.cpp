@@ -28,7 +28,8 @@ std::shared_ptr<MCFormatData> Format(const wxString& name, const Bytes& data) {
     auto format = std::make_shared<MCFormatData>();
     format->name = name;
     format->id = GetFormatIdByName(name);
-    format->data.AppendData(data.data(), data.size());
+    if (!data.empty()) // nothing to copy, and an empty buffer has no storage to copy to
+        format->data.AppendData(data.data(), data.size());
     return format;
 }
 
@@ -69,6 +70,49 @@ struct RecordBuilder {
         return *this;
     }
 };
+
+// Everything deflate makes of `in` (and of nothing, for the final call) with this flush.
+Bytes Deflate(z_stream& zs, const Bytes& in, std::size_t size, int flush) {
+    Bytes out, buffer(1 << 16);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(size);
+    do {
+        zs.next_out = buffer.data();
+        zs.avail_out = static_cast<uInt>(buffer.size());
+        deflate(&zs, flush);
+        out.insert(out.end(), buffer.begin(), buffer.end() - zs.avail_out);
+    } while (zs.avail_out == 0);
+    return out;
+}
+
+// A gzip blob whose record declares one format of `dataLength` zero bytes, every one of them present: about a
+// kilobyte per megabyte. A full flush makes a compressed block stand alone, so one block of a megabyte of zeros is
+// repeated instead of compressing them all; the trailer's checksum and size are then worked out here.
+Bytes ZeroBomb(std::uint32_t dataLength) {
+    const Bytes head = RecordBuilder().Count(1).Add(1, "CF_TEXT", "", dataLength).bytes;
+    const Bytes zeros(1 << 20, 0);
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    Bytes blob = Deflate(zs, head, head.size(), Z_FULL_FLUSH);
+    const Bytes block = Deflate(zs, zeros, zeros.size(), Z_FULL_FLUSH);
+    uLong crc = crc32(0, head.data(), static_cast<uInt>(head.size()));
+    const uLong zerosCrc = crc32(0, zeros.data(), static_cast<uInt>(zeros.size()));
+    for (std::uint32_t i = 0; i < dataLength / zeros.size(); ++i) {
+        blob.insert(blob.end(), block.begin(), block.end());
+        crc = crc32_combine(crc, zerosCrc, static_cast<z_off_t>(zeros.size()));
+    }
+    const std::size_t rest = dataLength % zeros.size();
+    const Bytes last = Deflate(zs, zeros, rest, Z_FULL_FLUSH);
+    blob.insert(blob.end(), last.begin(), last.end());
+    crc = crc32_combine(crc, crc32(0, zeros.data(), static_cast<uInt>(rest)), static_cast<z_off_t>(rest));
+    Bytes end = Deflate(zs, {}, 0, Z_FINISH);
+    deflateEnd(&zs);
+    end.resize(end.size() - 8); // zlib's trailer counted only what it saw
+    blob.insert(blob.end(), end.begin(), end.end());
+    PutU32(blob, static_cast<std::uint32_t>(crc));
+    PutU32(blob, static_cast<std::uint32_t>(head.size() + dataLength));
+    return blob;
+}
 
 } // namespace
 
@@ -149,6 +193,11 @@ TEST(StoredClipFormat, StoredIdIsIgnoredAndTheNameDecides) {
     ASSERT_TRUE(clip.LoadFromBuffer(latin1.data(), latin1.size(), false));
     EXPECT_EQ(clip.formats[0]->name, wxString::FromUTF8("caf\xC3\xA9"));
     EXPECT_EQ(clip.formats[0]->id, GetFormatIdByName(wxString::FromUTF8("caf\xC3\xA9")));
+
+    // So is one whose bytes look like UTF-8 but encode a surrogate.
+    const Bytes surrogate = RecordBuilder().Count(1).Add(0xC001, "n\xED\xA0\x80", "x").bytes;
+    ASSERT_TRUE(clip.LoadFromBuffer(surrogate.data(), surrogate.size(), false));
+    EXPECT_EQ(clip.formats[0]->name, wxString::FromUTF8("n\xC3\xAD\xC2\xA0\xC2\x80"));
 }
 
 TEST(StoredClipFormat, RefusesToWriteMoreThan65535Formats) {
@@ -164,6 +213,49 @@ TEST(StoredClipFormat, RefusesToWriteMoreThan65535Formats) {
     const Bytes blob = Save(clip, true);
     EXPECT_TRUE(back.LoadFromBuffer(blob.data(), blob.size(), true));
     EXPECT_EQ(back.formats.size(), 65535u);
+}
+
+TEST(StoredClipFormat, BlobInflatingBeyondTheLargestRecordIsRefused) {
+    // The bomb is sound: with a smaller claim it loads.
+    const Bytes small = ZeroBomb(3u << 20);
+    MCContentDataBase fine;
+    ASSERT_TRUE(fine.LoadFromBuffer(small.data(), small.size(), true));
+    ASSERT_EQ(fine.formats.size(), 1u);
+    EXPECT_EQ(fine.formats[0]->Size(), 3u << 20);
+
+    // About a megabyte of gzip holding a gigabyte of record; its trailer tells the size, or lies about it.
+    Bytes bomb = ZeroBomb(MCContentDataBase::MaxRecordBytes);
+    EXPECT_LT(bomb.size(), 2u << 20);
+    for (bool lying : {false, true}) {
+        if (lying)
+            std::fill(bomb.end() - 4, bomb.end(), 1);
+        MCContentDataBase clip;
+        clip.AddFormat("old", CF_TEXT);
+        EXPECT_FALSE(clip.LoadFromBuffer(bomb.data(), bomb.size(), true)) << lying;
+        EXPECT_TRUE(clip.formats.empty()) << lying;
+    }
+
+    // A trailer that says too little on a blob within the cap: the data is read, and the blob is damaged.
+    Bytes small2 = small;
+    std::fill(small2.end() - 4, small2.end(), 0);
+    MCContentDataBase damaged;
+    EXPECT_FALSE(damaged.LoadFromBuffer(small2.data(), small2.size(), true));
+    ASSERT_EQ(damaged.formats.size(), 1u);
+    EXPECT_EQ(damaged.formats[0]->Size(), 3u << 20);
+}
+
+TEST(StoredClipFormat, RefusesToWriteARecordLargerThanTheLargestStoredOne) {
+    // The buffer is never filled: refused from its size, its pages are never touched.
+    auto huge = std::make_shared<MCFormatData>();
+    huge->name = "CF_TEXT";
+    huge->id = CF_TEXT;
+    huge->data.GetWriteBuf(MCContentDataBase::MaxRecordBytes);
+    huge->data.SetDataLen(MCContentDataBase::MaxRecordBytes);
+    MCContentDataBase clip;
+    clip.AddFormat(huge);
+    wxMemoryOutputStream out;
+    EXPECT_FALSE(clip.SaveToStream(out, true));
+    EXPECT_EQ(out.GetLength(), 0);
 }
 
 // Damaged and hostile blobs: the reader keeps what it read completely and never reads or allocates past the data

@@ -140,6 +140,16 @@ TEST(RtfReader, SymbolsAndSpecialCharacters) {
     EXPECT_EQ(TextOf(R"({\rtf1 \trowd a\cell b\cell\row c})"), "a\tb\t\nc");
 }
 
+TEST(RtfReader, ControlSymbolBeyondAsciiTakesTheWholeCharacter) {
+    // An unknown symbol shows nothing; no byte of its character may be left over to show as text.
+    RtfDocument doc;
+    ASSERT_TRUE(ReadRtf(W("{\\rtf1 \\éz\\€y\\😀x}"), doc));
+    EXPECT_EQ(doc.GetText(), "zyx");
+    EXPECT_EQ(TextOf("{\\rtf1\\ansi\\ansicpg932 \\\x82\xA0z}"), "z") << "a double-byte character";
+    EXPECT_EQ(TextOf("{\\rtf1\\ansi\\ansicpg1252 \\\xE9z}"), "z");
+    EXPECT_EQ(TextOf("{\\rtf1\\ansi\\ansicpg1252 \\\xC3\xA9z}"), W("©z")) << "a single-byte page: one byte";
+}
+
 TEST(RtfReader, RejectsWhatIsNotRtfAndReadsTextHeldRtf) {
     RtfDocument doc;
     EXPECT_FALSE(ReadRtfBytes(std::string("plain text"), doc));

@@ -1,10 +1,11 @@
 #include "core/rtf/RtfTextBuffer.h"
-#include "core/rtf/TextBuffer.h"
 #include "core/rtf/RtfReader.h"
+#include "core/rtf/TextBuffer.h"
 #include "unit/core/rtf/RtfTestPrint.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using qm::RtfAlignment;
@@ -79,6 +80,63 @@ TEST(RtfTextBuffer, NonRtfIsLoadedAsPlainText) {
     EXPECT_EQ(buffer.GetText(), "just\ntext");
     EXPECT_FALSE(buffer.LoadRtfBytes(std::string("\xe4\xf6")));
     EXPECT_EQ(buffer.GetText(), wxString::FromUTF8("äö"));
+    EXPECT_FALSE(buffer.LoadRtfBytes(std::string("\xed\xa0\x80"))) << "an encoded surrogate is not UTF-8";
+    EXPECT_EQ(buffer.GetText(), wxString::FromUTF8("í\xC2\xA0\xC2\x80"));
+}
+
+namespace {
+
+bool IsSevenBit(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+TEST(RtfTextBuffer, EditsNextToASymbolBeyondAsciiKeepTheDocument) {
+    RtfTextBuffer buffer;
+    ASSERT_TRUE(buffer.LoadRtf(wxString::FromUTF8("{\\rtf1 \\éz}")));
+    EXPECT_EQ(buffer.GetText(), "z");
+    buffer.Replace(0, 0, "X");
+    EXPECT_EQ(buffer.GetText(), "Xz");
+    RtfTextBuffer back;
+    ASSERT_TRUE(back.LoadRtfBytes(buffer.SaveRtf()));
+    EXPECT_EQ(back.GetText(), "Xz");
+
+    // The symbol goes from the 7-bit form, and a control word before it stays a word of its own.
+    ASSERT_TRUE(buffer.LoadRtf(wxString::FromUTF8("{\\rtf1 {\\b\\é z}\\i\\€1}")));
+    EXPECT_EQ(buffer.GetText(), " z1");
+    EXPECT_TRUE(buffer.GetDocument().paragraphs[0].runs[0].format.bold);
+    EXPECT_TRUE(IsSevenBit(buffer.SaveRtf())) << buffer.SaveRtf();
+}
+
+// RTF readers take bytes beyond ASCII in the document's code page: what leaves a buffer loaded from text is 7-bit,
+// and reads back with the same characters under any \uc.
+TEST(RtfTextBuffer, CharactersBeyondAsciiLeaveAsUnicodeEscapes) {
+    struct Case {
+        const char* rtf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 Café 😀 €}", "Café 😀 €"},
+        {"{\\rtf1\\uc0 é1 {\\uc2 ü2}ö3}", "é1 ü2ö3"},
+        {"{\\rtf1 a\\u233 é b}", "aé b"}, // the literal is the escape's fallback: it stays one character
+        {"{\\rtf1{\\fonttbl{\\f0 Médium;}}\\f0 x}ä", "x"},
+    };
+    for (const auto& c : cases) {
+        RtfTextBuffer buffer;
+        ASSERT_TRUE(buffer.LoadRtf(wxString::FromUTF8(c.rtf))) << c.rtf;
+        EXPECT_EQ(buffer.GetText(), wxString::FromUTF8(c.text)) << c.rtf;
+        buffer.Replace(0, 0, wxString::FromUTF8("ß"));
+        const std::string saved = buffer.SaveRtf();
+        EXPECT_TRUE(IsSevenBit(saved)) << saved;
+        qm::RtfDocument back;
+        ASSERT_TRUE(qm::ReadRtfBytes(saved, back));
+        EXPECT_EQ(back.GetText(), wxString::FromUTF8("ß") + wxString::FromUTF8(c.text)) << saved;
+        EXPECT_EQ(back, buffer.GetDocument());
+    }
+    RtfTextBuffer fonts;
+    ASSERT_TRUE(fonts.LoadRtf(wxString::FromUTF8(cases[3].rtf)));
+    EXPECT_EQ(fonts.GetDocument().fonts.at(0).face, wxString::FromUTF8("Médium"));
 }
 
 // Random edits on a rich-text buffer give the same text as on a plain one, and the result survives writing.

@@ -2,13 +2,15 @@
 #include "common/LogCapture.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MCContentDataBase.h"
-#include "core/snippets/SNDataBase.h"
 #include "core/clip/StandardClipboardFormats.h"
+#include "core/rtf/RtfReader.h"
 #include "core/rtf/TextBuffer.h"
+#include "core/snippets/SNDataBase.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,20 @@ TEST(SnippetItems, RtfSnippetGivesTextThenRichTextWithoutNul) {
     EXPECT_EQ(bytes.rfind("{\\rtf1", 0), 0u);
     // The replacement took the bold format of what it replaced.
     EXPECT_NE(bytes.find("\\b expanded"), std::string::npos) << bytes;
+}
+
+TEST(SnippetItems, RtfSnippetWithLiteralCharactersGivesSevenBitRichText) {
+    RecordedActions actions;
+    auto item = CreateSnippetItem(SNT_RTF);
+    item->data = wxString::FromUTF8("{\\rtf1\\ansi Caf\xC3\xA9 \\{\\{X\\}\\} \xE2\x82\xAC}");
+    auto content = item->GetMCContentDataBase();
+    ASSERT_EQ(content->formats.size(), 2u);
+    const std::string bytes = Bytes(*content->formats[1]);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << bytes;
+    qm::RtfDocument back;
+    ASSERT_TRUE(qm::ReadRtfBytes(bytes, back));
+    EXPECT_EQ(back.GetText(), wxString::FromUTF8("Caf\xC3\xA9 expanded \xE2\x82\xAC"));
 }
 
 TEST(SnippetItems, MarkerOptionsOfCopyingAndPasting) {

@@ -4,9 +4,13 @@
 #include "common/FileSizeLimit.h"
 #include "common/LogCapture.h"
 #include "core/db/CipherDatabase.h"
+#include "core/db/PrivateFile.h"
 #include "core/snippets/SNDataBase.h"
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace qm::test;
@@ -234,4 +238,60 @@ TEST(SnippetsProviderFile, SaveFollowsASymbolicLink) {
     ASSERT_TRUE(provider.SaveDatabase());
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(FileRows(real), "1 0 1 2 a\n");
+}
+
+TEST(SnippetsProviderFile, TemporariesOfKilledSavesGoAtTheNextOpenWhileThoseOfRunningSavesStay) {
+    const fs::path folder = MakeTempDir("snippets");
+    const fs::path file = folder / "s.sdb";
+    ManualClock clock;
+    {
+        SNDataProvider provider(nullptr, false, &clock);
+        ASSERT_TRUE(provider.Open(Path(file), wxString()));
+        ASSERT_TRUE(provider.SaveSnippetData(TextItem("a", "b")));
+    }
+    // Another process in the middle of a save: it holds its temporary until it is killed.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        qm::LockedTemporaryFile temporary(file);
+        const char byte = temporary.IsOk() ? 1 : 0;
+        (void)!write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(byte, 1);
+    // A temporary of a save that died long ago (nothing holds it), and names that only look alike.
+    for (const char* name : {".s.sdb.Ab3xYz", ".s.sdb.bak", ".s.sdb.ABCDEFG", ".s.sdb.ab-cde", ".t.sdb.Ab3xYz"})
+        std::ofstream(folder / name) << "x";
+    std::vector<std::string> others{".s.sdb.ABCDEFG", ".s.sdb.ab-cde", ".s.sdb.bak", ".t.sdb.Ab3xYz", "s.sdb"};
+    const std::vector<std::string> withSaver = FolderEntries(folder);
+    ASSERT_EQ(withSaver.size(), others.size() + 2);
+
+    SNDataProvider provider(nullptr, false, &clock);
+    ASSERT_TRUE(provider.Open(Path(file), wxString()));
+    std::vector<std::string> expected = others;
+    for (const std::string& name : withSaver)
+        if (name != ".s.sdb.Ab3xYz" && std::find(others.begin(), others.end(), name) == others.end())
+            expected.push_back(name); // the running save's
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder), expected);
+
+    kill(saver, SIGKILL);
+    ASSERT_EQ(waitpid(saver, nullptr, 0), saver);
+    ASSERT_TRUE(provider.Open(Path(file), wxString()));
+    EXPECT_EQ(FolderEntries(folder), others);
+    EXPECT_EQ(FileRows(file), "1 0 1 2 a\n");
+
+    // A backup cleans up after the backups before it that died, and leaves nothing of its own.
+    std::ofstream(folder / ".s.bak.Q1w2E3") << "x";
+    ASSERT_TRUE(provider.BackupDatabase(Path(folder / "s.bak")));
+    others.push_back("s.bak");
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(FolderEntries(folder), others);
 }

@@ -1,0 +1,154 @@
+// Resident memory of the program at start: the built program is started on $DISPLAY with a fresh data folder,
+// and its VmRSS is read once its main window is mapped and the memory has settled. The time until the window is
+// mapped is the benchmark's time. Needs a display with a window manager, xdotool and xprop.
+//
+// GTK keeps what it learnt about the display's OpenGL visuals in the root window's GDK_VISUALS property, and a
+// later GTK program that finds it loads no GL driver. Each start here removes it first, so the figure is that of
+// a program that starts first on the display, as one started with the session may.
+#include "common/BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet) {
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit code of a command run to its end, or -1.
+int Run(const std::vector<std::string>& argv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    const pid_t pid = Spawn(argv, env, true);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WindowMapped(pid_t pid) {
+    return Run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
+                "^Quillmere$"}) == 0;
+}
+
+// A line of /proc/PID/status ("VmRSS", "VmHWM") in kB; nullopt when the process is gone.
+std::optional<long> StatusKb(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return std::nullopt;
+}
+
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void ResidentMemoryAtStart(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || Run({"xdotool", "version"}) != 0 || Run({"xprop", "-root", "-len", "0"}) != 0) {
+        state.SkipWithError("needs $DISPLAY with a window manager, xdotool and xprop");
+        return;
+    }
+    double rssMb = 0;
+    double peakMb = 0;
+    for (auto _ : state) {
+        qm::bench::TempFolder home;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0)
+                env.push_back(entry);
+        }
+        const std::string folder = home.Path().string();
+        env.push_back("HOME=" + folder);
+        env.push_back("XDG_DATA_HOME=" + folder + "/data");
+        env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
+        env.push_back("XDG_CACHE_HOME=" + folder + "/cache");
+
+        Run({"xprop", "-root", "-remove", "GDK_VISUALS"});
+        const Clock::time_point start = Clock::now();
+        const pid_t pid = Spawn({QM_PROGRAM_PATH}, env, true);
+        if (pid < 0) {
+            state.SkipWithError("the program could not be started");
+            return;
+        }
+        bool mapped = false;
+        while (!mapped && Clock::now() - start < std::chrono::seconds(30)) {
+            mapped = WindowMapped(pid);
+            if (!mapped)
+                Sleep(20);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        // The first paint and GTK's idle work follow the mapping: wait until the figure stays put for half a
+        // second (at most five).
+        std::optional<long> rss = StatusKb(pid, "VmRSS");
+        const Clock::time_point settleEnd = Clock::now() + std::chrono::seconds(5);
+        for (int stable = 0; mapped && rss && stable < 5 && Clock::now() < settleEnd;) {
+            Sleep(100);
+            const std::optional<long> now = StatusKb(pid, "VmRSS");
+            stable = now && *now == *rss ? stable + 1 : 0;
+            rss = now;
+        }
+        const std::optional<long> peak = StatusKb(pid, "VmHWM");
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!mapped || !rss || !peak) {
+            state.SkipWithError("the main window did not appear");
+            return;
+        }
+        rssMb += *rss / 1024.0;
+        peakMb += *peak / 1024.0;
+    }
+    state.counters["VmRSS_MB"] = benchmark::Counter(rssMb, benchmark::Counter::kAvgIterations);
+    state.counters["VmHWM_MB"] = benchmark::Counter(peakMb, benchmark::Counter::kAvgIterations);
+}
+
+} // namespace
+
+// Empty history; sizes of history join once the program shows one.
+BENCHMARK(ResidentMemoryAtStart)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
