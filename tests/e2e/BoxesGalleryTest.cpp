@@ -150,8 +150,9 @@ TEST_P(BoxesGalleryTest, LooksInEveryState) {
                    Pixel(image, combo.cx(), combo.y + combo.h - s) == palette.underlineColour;
         },
         &shot));
-    if (s == 2)
+    if (s == 2) {
         EXPECT_GT(magnifierPixels(shot), 3);
+    }
 
     // Hovered drop-down.
     MoveTo(combo.cx(), combo.cy());

@@ -57,9 +57,10 @@ TEST(WindowLayout, TheMainWindowComesBackWhereTheUserLeftIt) {
         std::string window;
         ASSERT_TRUE(
             WaitUntil([&] { return !(window = FindMainWindow(program.GetPid())).empty(); }, std::chrono::seconds(15)));
-        if (!left.empty())
+        if (!left.empty()) {
             EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == left; }, std::chrono::seconds(5)))
                 << "came back at " << Geometry(window) << ", left at " << left;
+        }
 
         // The program puts the window back where it was once the window manager has placed it, for up to a second
         // after showing it: wait until the window has stayed put for longer than that before moving it.

@@ -353,10 +353,12 @@ TEST_F(HistoryTreeFixture, NarrowingDropsTheBoxThenTheStarThenIconAndText) {
         star = layout.star ? width : star;
         icon = layout.icon ? width : icon;
         text = layout.text ? width : text;
-        if (layout.numberBox)
+        if (layout.numberBox) {
             EXPECT_TRUE(layout.star && layout.icon) << width;
-        if (layout.star)
+        }
+        if (layout.star) {
             EXPECT_TRUE(layout.icon) << width;
+        }
     }
     EXPECT_GT(box, star);
     EXPECT_GT(star, icon);

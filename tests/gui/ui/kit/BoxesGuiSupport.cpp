@@ -26,7 +26,7 @@ namespace boxes_test {
 
 namespace {
 // The build folder: the test executable lives in its tests/ folder.
-fs::path BuildFolder() {
+[[maybe_unused]] fs::path BuildFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 } // namespace

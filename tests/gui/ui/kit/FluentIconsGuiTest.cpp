@@ -154,8 +154,9 @@ TEST_F(FluentIconsTest, EveryIconIsDrawnInExactlyTheGivenColourAtEachSize) {
             const PixelCount count = CountPixels(image, {0, 95, 184});
             EXPECT_EQ(count.foreign, 0);
             // Thin 16-pixel outlines cover no pixel fully below 32 pixels.
-            if (size == 32)
+            if (size == 32) {
                 EXPECT_GT(count.exact, 0);
+            }
         }
     }
     // Twice the size for a window at scale 2 is drawn from the SVG, not enlarged.
@@ -288,8 +289,9 @@ TEST_F(FluentIconsTest, MenuBitmapsOfTheOlderAndTheFluentLook) {
 
     // Every name with a PNG in the table has its picture in the archive.
     for (const ToolbarIcons::Entry* e = ToolbarIcons::begin(); e != ToolbarIcons::end(); ++e)
-        if (e->hasPng)
+        if (e->hasPng) {
             EXPECT_TRUE(ToolbarIcons::GetMenuBitmap(e->name, 1, false).IsOk()) << e->name;
+        }
 
     // Fluent settings: 16 × 16 in all three, even where the toolbar uses 24 or 32 pixels.
     for (int setting : {5, 6, 7}) {

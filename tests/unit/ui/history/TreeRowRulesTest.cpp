@@ -53,10 +53,12 @@ TEST(TreeRowRules, NarrowingDropsTheBoxThenTheStarThenIconAndText) {
         EXPECT_EQ(l.star, c.star);
         EXPECT_EQ(l.icon, c.icon);
         EXPECT_EQ(l.text, c.text);
-        if (c.star)
+        if (c.star) {
             EXPECT_EQ(l.starX, c.starX);
-        if (c.box)
+        }
+        if (c.box) {
             EXPECT_EQ(l.numberBoxX, c.width - 6 - 16);
+        }
         EXPECT_EQ(l.rightEdge, c.right);
     }
 }
@@ -98,7 +100,7 @@ TEST(TreeRowRules, IconPositionFollowsTheTextRectangleWithLimits) {
 }
 
 namespace {
-wxColour Derive(const wxColour& c, bool pressed) {
+wxColour Derive(const wxColour&, bool pressed) {
     return pressed ? wxColour(1, 2, 3) : wxColour(4, 5, 6);
 }
 } // namespace
