@@ -7,6 +7,8 @@
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/Gallery.h"
+#include "ui/shell/LocalizationHelper.h"
+#include "ui/shell/UpdateChecker.h"
 #include "ui/shell/MainFrame.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
@@ -87,6 +89,8 @@ bool MyApp::OnInit() {
     pMainFrame = nullptr;
     SetAppName("Quillmere");
     SetVendorName("Pelmaric");
+    if (!CheckForSingleInstance(wxString()))
+        return false;
 
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
@@ -128,6 +132,8 @@ bool MyApp::OnInit() {
             });
         else if (hook == "gallery")
             CallAfter([] { OpenGallery(); });
+        else if (hook == "update-check")
+            CallAfter([] { CheckForUpdates(false); });
     }
 #endif
     return true;
@@ -145,11 +151,12 @@ void MyApp::InitFolders() {
     if (!isPortable && !wxFileName::DirExists(DataFolder))
         wxFileName::Mkdir(DataFolder, 0700, wxPATH_MKDIR_FULL);
     InitConfig();
+    // May ask for the language on the first start.
+    localization = std::make_shared<CLocalizationHelper>();
     // The theme must reach the toolkit before the first window is created; the palette then follows it.
     wxConfigBase* config = wxConfigBase::Get(false);
     ApplyThemeSetting(config ? config->ReadLong("/Options/Theme", 0) : 0);
     ReloadThemePalette();
-    // Localisation (CLocalizationHelper) is set up here once it exists.
 }
 
 void MyApp::InitConfig() {
@@ -169,6 +176,12 @@ void MyApp::InitWebLinks() {
     HelpCenterLink = links.helpCenter;
     UpdatesPageLink = links.updates;
     MacrosHelpLink = links.macrosHelp;
+#ifdef QM_TEST_HOOKS
+    // Test builds only: the update check asks a local server.
+    wxString testUpdates;
+    if (wxGetEnv("QM_TEST_UPDATES_URL", &testUpdates))
+        UpdatesPageLink = testUpdates;
+#endif
     config->Flush();
 }
 

@@ -1,4 +1,5 @@
 #include "app/CrashReport.h"
+#include "common/ProgramConfig.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "utility/Utilities.h"
@@ -131,6 +132,7 @@ TEST(AppShell, PortableModeKeepsEveryFileBesideTheProgram) {
 }
 
 TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
+    AnswerLanguageQuestion();
     auto runOnce = [] {
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(WaitUntil([&] { return WindowShown(program.GetPid()); }, std::chrono::seconds(15)));
@@ -143,7 +145,8 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
               fs::perms::owner_read | fs::perms::owner_write);
 
     std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\nTheme=2\n";
-    std::ofstream(DataFolder() / "quillmere.cfg.bak") << "[Options]\nConfigOK=1\nTitleLength=44\n[Stat]\nRuns=9\n";
+    std::ofstream(DataFolder() / "quillmere.cfg.bak") << "[Options]\nConfigOK=1\nTitleLength=44\n[Stat]\nRuns=9\n"
+                                                      << kLanguageAnswered;
     runOnce();
     const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
     EXPECT_NE(config.find("TitleLength=44"), std::string::npos) << config;
@@ -152,6 +155,7 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
 }
 
 TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
+    AnswerLanguageQuestion();
     Subprocess program({QM_PROGRAM_PATH});
     ASSERT_TRUE(WaitUntil([&] { return WindowShown(program.GetPid()); }, std::chrono::seconds(15)));
     std::optional<std::string> window;

@@ -1,3 +1,4 @@
+#include "common/ProgramConfig.h"
 #include "common/Subprocess.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 using namespace qm::test;
 
 TEST(ProgramLifecycle, StartsWithItsWindowAndEndsCleanlyOnSigterm) {
+    AnswerLanguageQuestion();
     Subprocess program({QM_PROGRAM_PATH});
     ASSERT_TRUE(program.IsStarted());
     bool shown = WaitUntil([&] { return IsWindowShown("^Quillmere$", program.GetPid()); }, std::chrono::seconds(15));
