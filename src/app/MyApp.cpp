@@ -204,8 +204,7 @@ int MyApp::FilterEvent(wxEvent& event) {
             if (config)
                 config->Write("/Options/InterfaceFontScale", newScale);
             // The main window reapplies the interface font to itself and its controls.
-            pMainFrame->SetFont(GetInterfaceFont());
-            pMainFrame->Layout();
+            pMainFrame->ApplyFont();
             if (config)
                 config->Flush();
         }
@@ -258,9 +257,9 @@ void MyApp::CloseWhenBackInMainLoop() {
         m_endSessionTimer->StartOnce(100);
         return;
     }
-    // The main window saves its snippets databases and options when it exists (it does so on destruction).
+    // The main window goes as by its exit command: hidden, its options saved, destroyed.
     if (pMainFrame)
-        pMainFrame->Destroy();
+        pMainFrame->ExitWithoutQuestion();
     if (auto* config = wxConfigBase::Get(false))
         config->Flush();
     ExitMainLoop();
