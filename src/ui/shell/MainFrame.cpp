@@ -123,6 +123,7 @@ MainFrame::~MainFrame() {
         pClipMenu = nullptr;
     }
     SetHistoryTabHost(nullptr);
+    SetMainWindowCalls(nullptr);
     if (pMainFrame == this)
         pMainFrame = nullptr;
 }
@@ -171,6 +172,7 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
 
     const double lastVersion = config.ReadDouble("/updates/version", 0);
     SetHistoryTabHost(this);
+    SetMainWindowCalls(this);
     InitDialog();
     LoadOptions();
     CreateControls();

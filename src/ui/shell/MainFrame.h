@@ -7,6 +7,7 @@
 #include "platform/api/PlatformTypes.h"
 #include "ui/history/HistoryTabHost.h"
 #include "ui/shell/ClipboardDebounce.h"
+#include "ui/shell/MainWindowCalls.h"
 #include "ui/shell/PasteKeystroke.h"
 
 #include <wx/frame.h>
@@ -57,7 +58,7 @@ enum {
     ID_SHOW_STARS = 10125,
 };
 
-class MainFrame : public wxFrame, public HistoryTabHost {
+class MainFrame : public wxFrame, public HistoryTabHost, public MainWindowCalls {
 public:
     // Members at their empty values; the window comes with Create.
     MainFrame();
@@ -112,8 +113,8 @@ public:
     void ShowMainWindow(bool atMouse, std::optional<wxPoint> point = std::nullopt);
     void ShowMainWindow() override { ShowMainWindow(false); }
     void HideToTray();
-    void ToggleMainWindow();
-    void Quit(bool force);
+    void ToggleMainWindow() override;
+    void Quit(bool force) override;
     // Brings the paste target to the front when another window is there; true when the target is in front.
     bool ActivatePasteTarget();
     // The paste keystroke into the paste target: Ctrl+V, or Shift+Insert with the clip offered as PRIMARY too.
@@ -122,6 +123,13 @@ public:
     bool IsForegroundAppExcluded() override;
     void ShowPreviewTip(const ClipPreviewData& data, int x, int y, int altX);
     void HidePreviewTip() override;
+
+    // ---- For the tray icon and a second start ----
+    // Switches clipboard monitoring and stores the new state (menu 10109, hotkey 13, the tray menu).
+    void OnMonitorClipboardClick() override;
+    void OpenLastUpdatedSN() override;
+    void SetLastForegroundWindow(qm::platform::WindowId window) override { hLastForegroundWnd = window; }
+    void SetPrevForegroundWindow(qm::platform::WindowId window) override { hPrevForegroundWnd = window; }
 
     // ---- For the tabs ----
     wxString GetBaseCaption() override { return BaseCaption; }

@@ -144,6 +144,10 @@ void MainFrame::OnNotebookPageChanged(wxAuiNotebookEvent& event) {
 // ---- Toggles ----
 
 void MainFrame::OnMonitorClipboardClick(wxCommandEvent&) {
+    OnMonitorClipboardClick();
+}
+
+void MainFrame::OnMonitorClipboardClick() {
     qm::LiveOptions& live = qm::GetLiveOptions();
     live.MonitorClipBoard = !live.MonitorClipBoard;
     Config().Write("/Options/MonitorClipBoard", live.MonitorClipBoard);
@@ -367,6 +371,10 @@ void MainFrame::OnExitClick(wxCommandEvent&) {
 }
 
 void MainFrame::OnOpenLastUpdatedSN(wxCommandEvent&) {
+    OpenLastUpdatedSN();
+}
+
+void MainFrame::OpenLastUpdatedSN() {
     if (!LastUpdatedSN) {
         wxLogDebug("Why LastUpdatedSN is NULL?");
         return;
