@@ -8,6 +8,7 @@
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/Gallery.h"
 #include "ui/shell/LocalizationHelper.h"
+#include "ui/shell/ShellServices.h"
 #include "ui/shell/UpdateChecker.h"
 #include "ui/shell/MainFrame.h"
 #include "core/LiveOptions.h"
@@ -112,6 +113,7 @@ bool MyApp::OnInit() {
         qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
     qm::app::InstallCrashHandler(crash);
 
+    RegisterShellServices();
     StartMainFrame();
     if (!pMainFrame)
         return false;

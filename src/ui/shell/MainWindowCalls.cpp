@@ -1,81 +1,55 @@
 #include "ui/shell/MainWindowCalls.h"
 
-#include "core/LiveOptions.h"
-#include "ui/kit/MessageBoxes.h"
-
-#include <wx/app.h>
-#include <wx/config.h>
-#include <wx/frame.h>
-#include <wx/intl.h>
+#include "app/AppGlobals.h"
+#include "ui/shell/MainFrame.h"
 
 namespace {
 
-// The application's top window (the main window once it exists).
-wxFrame* TopFrame() {
-    return wxTheApp ? wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame) : nullptr;
-}
-
-// Drives the application's top frame the way the main window does it.
-class StandInCalls : public MainWindowCalls {
+// The main window itself, while it exists.
+class MainFrameCalls : public MainWindowCalls {
 public:
     void ToggleMainWindow() override {
-        wxFrame* frame = TopFrame();
-        if (!frame)
-            return;
-        if (!frame->IsShown() || frame->IsIconized() || !frame->IsActive())
-            ShowMainWindow();
-        else
-            frame->Hide();
+        if (pMainFrame)
+            pMainFrame->ToggleMainWindow();
     }
-
     void ShowMainWindow() override {
-        wxFrame* frame = TopFrame();
-        if (!frame)
-            return;
-        frame->Show();
-        if (frame->IsIconized())
-            frame->Iconize(false);
-        frame->Raise();
+        if (pMainFrame)
+            pMainFrame->ShowMainWindow(false);
     }
-
     void Quit(bool force) override {
-        wxFrame* frame = TopFrame();
-        if (!frame)
-            return;
-        if (!force && qm::GetLiveOptions().ExitConfirmation &&
-            ShowMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(), wxOK | wxCANCEL | wxICON_INFORMATION,
-                           frame) != wxOK)
-            return;
-        frame->Hide();
-        frame->Destroy();
-        wxTheApp->ExitMainLoop();
+        if (pMainFrame)
+            pMainFrame->Quit(force);
     }
-
     void OnMonitorClipboardClick() override {
-        qm::LiveOptions& options = qm::GetLiveOptions();
-        options.MonitorClipBoard = !options.MonitorClipBoard;
-        if (wxConfigBase* config = wxConfigBase::Get(false)) {
-            config->Write("/Options/MonitorClipBoard", options.MonitorClipBoard);
-            config->Flush();
-        }
+        if (!pMainFrame)
+            return;
+        wxCommandEvent event(wxEVT_MENU, ID_MONITOR_CLIPBOARD);
+        event.SetEventObject(pMainFrame);
+        pMainFrame->ProcessWindowEvent(event);
     }
-
-    void OpenLastUpdatedSN() override {}
-    void SetLastForegroundWindow(qm::platform::WindowId window) override { m_last = window; }
-    void SetPrevForegroundWindow(qm::platform::WindowId window) override { m_prev = window; }
-
-private:
-    qm::platform::WindowId m_last = 0;
-    qm::platform::WindowId m_prev = 0;
+    void OpenLastUpdatedSN() override {
+        if (!pMainFrame)
+            return;
+        wxCommandEvent event;
+        pMainFrame->OnOpenLastUpdatedSN(event);
+    }
+    void SetLastForegroundWindow(qm::platform::WindowId window) override {
+        if (pMainFrame)
+            pMainFrame->hLastForegroundWnd = window;
+    }
+    void SetPrevForegroundWindow(qm::platform::WindowId window) override {
+        if (pMainFrame)
+            pMainFrame->hPrevForegroundWnd = window;
+    }
 };
 
-StandInCalls g_standIn;
+MainFrameCalls g_mainFrame;
 MainWindowCalls* g_calls = nullptr;
 
 } // namespace
 
 MainWindowCalls& GetMainWindowCalls() {
-    return g_calls ? *g_calls : g_standIn;
+    return g_calls ? *g_calls : g_mainFrame;
 }
 
 void SetMainWindowCalls(MainWindowCalls* calls) {

@@ -1,5 +1,5 @@
-// The main window as the tray icon and the single-instance service reach it. The main window registers itself with
-// SetMainWindowCalls; until then a stand-in drives the frame the main-frame global holds.
+// The main window as the tray icon and the single-instance service reach it: the main-frame global by default (each
+// call does nothing while there is none), or what a test puts in its place.
 #pragma once
 
 #include "platform/api/PlatformTypes.h"
@@ -23,7 +23,6 @@ public:
     virtual void SetPrevForegroundWindow(qm::platform::WindowId window) = 0;
 };
 
-// The registered calls, or the stand-in.
 MainWindowCalls& GetMainWindowCalls();
-// Registers the main window's calls; null brings the stand-in back. The caller keeps ownership.
+// Puts other calls in place of the main window's; null brings the main window back. The caller keeps ownership.
 void SetMainWindowCalls(MainWindowCalls* calls);

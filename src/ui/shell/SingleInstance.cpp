@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/MyApp.h"
 #include "ui/kit/MessageBoxes.h"
+#include "ui/shell/MainFrame.h"
 #include "ui/shell/MainWindowCalls.h"
 
 #include <wx/dialog.h>
@@ -159,7 +160,7 @@ wxConnectionBase* stClient::OnMakeConnection() {
 bool stConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat) {
     // From the event loop, not inside the socket's handling: showing the window lets events run.
     wxTheApp->CallAfter([] {
-        if (pMainFrame && wxTheApp->GetTopWindow())
+        if (pMainFrame && wxTheApp->GetTopWindow() == pMainFrame)
             GetMainWindowCalls().ToggleMainWindow();
     });
     return true;
