@@ -37,7 +37,6 @@ public:
 
     // Enter in zenity: it prints the entry's text and ends; the text without the line end.
     std::optional<std::string> Finish() {
-        kit::GrabScreen("zenity_before_finish");
         XDo({"windowactivate", "--sync", std::to_string(window)});
         XDo({"key", "Return"});
         std::optional<int> status;
@@ -62,8 +61,9 @@ std::string ReadClipboardFromOutside() {
     return xclip.ReadOutput();
 }
 
+// xclip stays to serve the clipboard until another program takes it: it must not hold the test's output open.
 void PutClipboardFromOutside(const std::string& text) {
-    RunCommand({"sh", "-c", "printf '%s' '" + text + "' | xclip -selection clipboard -i"});
+    RunCommand({"sh", "-c", "printf '%s' '" + text + "' | xclip -selection clipboard -i >/dev/null 2>&1"});
 }
 
 class SnippetPasteGuiTest : public SnippetsTabFixture {};
