@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/api/Clipboard.h"
+#include "platform/api/MouseEvents.h"
 #include "platform/api/PlatformTypes.h"
 #include "ui/history/HistoryTabHost.h"
 #include "ui/shell/ClipboardDebounce.h"
@@ -230,6 +231,26 @@ private:
     bool markedIconized = false;
     bool listening = false;
     wxPoint screenCentre{-1, -1};
+
+    // ---- Hotkeys and mouse gestures (MainFrameHotkeys.cpp) ----
+public:
+    // A global hotkey (ids 1 to 20) pressed in any application.
+    void OnHotKey(wxKeyEvent& event);
+    // One event of the desktop's mouse observer: the screen corners and the held button.
+    void OnMouseHook(const qm::platform::MouseEvent& event);
+    // The gesture timers came due (10105 the held button, 10106 a corner).
+    void OnGestureTimer(int timerId);
+    // What loading the options does for the hotkeys: old settings converted (when `lastVersion` is before 5.3), the
+    // hotkeys registered, the mouse observer started when a gesture is on; undone when the window goes or relaunches.
+    void LoadHotkeysAndMouseHook(double lastVersion);
+    void UnloadHotkeysAndMouseHook();
+    // Starts or stops the mouse observer as the gesture options now ask (also for the mouse options page).
+    void UpdateMouseHook();
+
+private:
+    struct HotkeyRuntime;
+    std::shared_ptr<HotkeyRuntime> hotkeyRuntime;
+    // ---- end of hotkeys and mouse gestures ----
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();
