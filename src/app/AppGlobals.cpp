@@ -3,7 +3,7 @@
 wxString ProgramFolder;
 wxString DataFolder;
 wxString ResourceArchiveUrl;
-wxFrame* pMainFrame = nullptr;
+MainFrame* pMainFrame = nullptr;
 wxString HomePageLink;
 wxString FeedbackPageLink;
 wxString HelpCenterLink;

@@ -3,7 +3,7 @@
 
 #include <wx/string.h>
 
-class wxFrame;
+class MainFrame;
 
 // Folders, each ending with the path separator.
 extern wxString ProgramFolder;
@@ -11,7 +11,7 @@ extern wxString DataFolder;
 // File-system URL of "resource.bin" beside the program; readers append "#zip:" and a member path.
 extern wxString ResourceArchiveUrl;
 // The one main window; null until StartMainFrame and after it is destroyed.
-extern wxFrame* pMainFrame;
+extern MainFrame* pMainFrame;
 extern wxString HomePageLink;
 extern wxString FeedbackPageLink;
 extern wxString HelpCenterLink;

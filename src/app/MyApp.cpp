@@ -7,6 +7,9 @@
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/Gallery.h"
+#include "ui/shell/LocalizationHelper.h"
+#include "ui/shell/ShellServices.h"
+#include "ui/shell/UpdateChecker.h"
 #include "ui/shell/MainFrame.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
@@ -97,6 +100,8 @@ bool MyApp::OnInit() {
     pMainFrame = nullptr;
     SetAppName("Quillmere");
     SetVendorName("Pelmaric");
+    if (!CheckForSingleInstance(wxString()))
+        return false;
 
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
@@ -118,6 +123,7 @@ bool MyApp::OnInit() {
         qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
     qm::app::InstallCrashHandler(crash);
 
+    RegisterShellServices();
     StartMainFrame();
     if (!pMainFrame)
         return false;
@@ -138,6 +144,8 @@ bool MyApp::OnInit() {
             });
         else if (hook == "gallery")
             CallAfter([] { OpenGallery(); });
+        else if (hook == "update-check")
+            CallAfter([] { CheckForUpdates(false); });
     }
 #endif
     return true;
@@ -155,11 +163,12 @@ void MyApp::InitFolders() {
     if (!isPortable && !wxFileName::DirExists(DataFolder))
         wxFileName::Mkdir(DataFolder, 0700, wxPATH_MKDIR_FULL);
     InitConfig();
+    // May ask for the language on the first start.
+    localization = std::make_shared<CLocalizationHelper>();
     // The theme must reach the toolkit before the first window is created; the palette then follows it.
     wxConfigBase* config = wxConfigBase::Get(false);
     ApplyThemeSetting(config ? config->ReadLong("/Options/Theme", 0) : 0);
     ReloadThemePalette();
-    // Localisation (CLocalizationHelper) is set up here once it exists.
 }
 
 void MyApp::InitConfig() {
@@ -179,6 +188,12 @@ void MyApp::InitWebLinks() {
     HelpCenterLink = links.helpCenter;
     UpdatesPageLink = links.updates;
     MacrosHelpLink = links.macrosHelp;
+#ifdef QM_TEST_HOOKS
+    // Test builds only: the update check asks a local server.
+    wxString testUpdates;
+    if (wxGetEnv("QM_TEST_UPDATES_URL", &testUpdates))
+        UpdatesPageLink = testUpdates;
+#endif
     config->Flush();
 }
 
@@ -203,8 +218,7 @@ int MyApp::FilterEvent(wxEvent& event) {
             if (config)
                 config->Write("/Options/InterfaceFontScale", newScale);
             // The main window reapplies the interface font to itself and its controls.
-            pMainFrame->SetFont(GetInterfaceFont());
-            pMainFrame->Layout();
+            pMainFrame->ApplyFont();
             if (config)
                 config->Flush();
         }
@@ -257,9 +271,9 @@ void MyApp::CloseWhenBackInMainLoop() {
         m_endSessionTimer->StartOnce(100);
         return;
     }
-    // The main window saves its snippets databases and options when it exists (it does so on destruction).
+    // The main window goes as by its exit command: hidden, its options saved, destroyed.
     if (pMainFrame)
-        pMainFrame->Destroy();
+        pMainFrame->ExitWithoutQuestion();
     if (auto* config = wxConfigBase::Get(false))
         config->Flush();
     ExitMainLoop();

@@ -29,6 +29,10 @@ public:
     virtual void OnEndSession(wxCloseEvent& event);
     int FilterEvent(wxEvent& event) override;
 
+    // False when another instance of this user runs: it was asked to show or hide its main window with `text`, or
+    // the user was told it is busy. Otherwise this instance serves later starts.
+    bool CheckForSingleInstance(const wxString& text);
+
     // Starts a new instance with "--restart" (and "--portable"); the caller then ends this one. When the new
     // instance cannot be started, nothing is released and false is returned, so this one keeps running.
     bool Restart();

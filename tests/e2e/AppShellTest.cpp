@@ -1,4 +1,5 @@
 #include "app/CrashReport.h"
+#include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
@@ -145,6 +146,7 @@ TEST(AppShell, PortableModeKeepsEveryFileBesideTheProgram) {
 }
 
 TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
+    AnswerLanguageQuestion();
     auto runOnce = [] {
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(WaitUntil([&] { return WindowShown(program.GetPid()); }, std::chrono::seconds(15)));
@@ -157,7 +159,8 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
               fs::perms::owner_read | fs::perms::owner_write);
 
     std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\nTheme=2\n";
-    std::ofstream(DataFolder() / "quillmere.cfg.bak") << "[Options]\nConfigOK=1\nTitleLength=44\n[Stat]\nRuns=9\n";
+    std::ofstream(DataFolder() / "quillmere.cfg.bak") << "[Options]\nConfigOK=1\nTitleLength=44\n[Stat]\nRuns=9\n"
+                                                      << kLanguageAnswered;
     runOnce();
     const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
     EXPECT_NE(config.find("TitleLength=44"), std::string::npos) << config;
@@ -166,6 +169,7 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
 }
 
 TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
+    AnswerLanguageQuestion();
     Subprocess program({QM_PROGRAM_PATH});
     std::optional<std::string> window;
     ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^Quillmere$", program.GetPid())).has_value(); },

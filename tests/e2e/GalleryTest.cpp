@@ -2,6 +2,7 @@
 #ifdef QM_TEST_HOOKS
 
 #include "app/AppGlobals.h"
+#include "common/ProgramConfig.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "ui/kit/FluentIcons.h"
@@ -84,7 +85,7 @@ int Grey(const wxImage& image, int x, int y) {
 void WriteConfig(const std::string& options) {
     const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
     fs::create_directories(folder);
-    std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\n" << options;
+    std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\n" << options << kLanguageAnswered;
 }
 
 class Gallery {

@@ -1,6 +1,7 @@
 // The history tab in the real program, fed by programs we did not write: xclip puts text, HTML, a picture and a file
 // list on the clipboard; xdotool types the password of an encrypted history. The database is read with SQLite.
 // These run once the main window loads the history tab; until then they are skipped.
+#include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
@@ -111,7 +112,8 @@ protected:
     }
 
     void StartProgram() {
-        std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\n" << options << "[Stat]\nWizard=1\n";
+        std::ofstream(DataFolder() / "quillmere.cfg")
+            << "[Options]\n" << options << "[Stat]\nWizard=1\n" << kLanguageAnswered;
         program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
         ASSERT_TRUE(program->IsStarted());
         ASSERT_TRUE(WaitUntil([&] { return !Window(program->GetPid()).empty(); }, 20s)) << "no main window";

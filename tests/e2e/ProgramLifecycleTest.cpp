@@ -1,3 +1,4 @@
+#include "common/ProgramConfig.h"
 #include "common/Subprocess.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ using namespace qm::test;
 // The desktop ends the session with SIGTERM, a closed terminal with SIGHUP, Ctrl+C in it with SIGINT: each gets
 // the end-of-session save and a clean exit.
 TEST(ProgramLifecycle, StartsWithItsWindowAndEndsCleanlyOnEachEndingSignal) {
+    AnswerLanguageQuestion();
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(program.IsStarted());

@@ -1,3 +1,4 @@
+#include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 
@@ -73,7 +74,8 @@ TEST(Theme, TheThemeSettingGivesADarkOrALightMainWindow) {
     for (const auto& [theme, dark] : {std::pair{2, true}, std::pair{1, false}}) {
         SCOPED_TRACE("Theme=" + std::to_string(theme));
         fs::create_directories(folder);
-        std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\nTheme=" << theme << "\n";
+        std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\nTheme=" << theme << "\n"
+                                                << kLanguageAnswered;
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(program.IsStarted());
         std::optional<Geometry> geometry;

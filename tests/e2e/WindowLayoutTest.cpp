@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
+namespace fs = std::filesystem;
 using namespace qm::test;
 
 namespace {
 
-// The visible main window of the process.
+// The visible main window of the process (its title may name the current tab after the program).
 std::string FindMainWindow(pid_t pid) {
     auto out = RunCommand(
-        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Quillmere$"},
+        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Quillmere( |$)"},
         std::chrono::seconds(2));
     if (!out || out->empty())
         return {};
@@ -50,6 +54,11 @@ TEST(WindowLayout, TheMainWindowComesBackWhereTheUserLeftIt) {
     struct Place {
         int x, y, width, height;
     } places[] = {{120, 90, 500, 600}, {400, 60, 430, 520}, {60, 200, 600, 460}};
+    // Past the first-start questions (language, setup wizard), with the window shown at start.
+    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
+    fs::create_directories(data);
+    std::ofstream(data / "quillmere.cfg") << "[Options]\nConfigOK=1\nMinimizeOnRun=0\n"
+                                          << "[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
     std::string left; // where the previous run's window was when the session ended
     for (const Place& place : places) {
         Subprocess program({QM_PROGRAM_PATH});

@@ -65,6 +65,10 @@ public:
     // A single-line text entry hosted inside a box we paint: it draws no frame, focus line or background image of the
     // theme's own (its background colour stays the one the window sets).
     virtual void MakeEntryFrameless(NativeWidget entry) = 0;
+
+    // The Windows virtual key of a key event in one of our windows, from the toolkit's raw key code and raw flags
+    // (GTK: the keysym and the hardware keycode); 0 when the key has none.
+    virtual int GetVirtualKey(std::uint32_t rawKeyCode, std::uint32_t rawKeyFlags) = 0;
 };
 
 } // namespace qm::platform

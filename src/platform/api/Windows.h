@@ -3,6 +3,8 @@
 
 #include "platform/api/PlatformTypes.h"
 
+#include <functional>
+
 namespace qm::platform {
 
 class Windows {
@@ -22,6 +24,14 @@ public:
 
     // Position of the text caret, or of the pointer where the caret cannot be known.
     virtual std::optional<Point> GetCaretPosition() = 0;
+
+    // Called on the GUI thread with the new foreground window each time another window comes to the front (never
+    // with 0: the moments without one between two switches are left out); null stops it.
+    virtual void SetForegroundChangeListener(std::function<void(WindowId window)> listener) = 0;
+
+    // The desktop's id of one of this program's top-level windows, given by its toolkit handle (wxWindow's
+    // GetHandle()); 0 while it has none (not yet realized).
+    virtual WindowId GetToolkitWindowId(void* toolkitHandle) = 0;
 };
 
 } // namespace qm::platform

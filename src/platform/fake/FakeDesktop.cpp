@@ -6,8 +6,20 @@ bool FakeWindows::ActivateWindow(WindowId window) {
     m_activations.push_back(window);
     if (!m_windows.count(window))
         return false;
-    m_foreground = window;
+    SetForegroundWindow(window);
     return true;
+}
+
+void FakeWindows::SetForegroundWindow(WindowId window) {
+    const bool changed = window != m_foreground;
+    m_foreground = window;
+    if (changed && window != 0 && m_listener)
+        m_listener(window);
+}
+
+WindowId FakeWindows::GetToolkitWindowId(void* toolkitHandle) {
+    auto it = m_toolkitIds.find(toolkitHandle);
+    return it == m_toolkitIds.end() ? 0 : it->second;
 }
 
 std::string FakeWindows::GetWindowTitle(WindowId window) {

@@ -5,6 +5,7 @@
 #include "platform/api/Processes.h"
 #include "platform/api/Windows.h"
 
+#include <functional>
 #include <map>
 
 namespace qm::platform {
@@ -21,14 +22,23 @@ public:
     std::string GetWindowTitle(WindowId window) override;
     int GetWindowProcessId(WindowId window) override;
     std::optional<Point> GetCaretPosition() override { return m_caret; }
+    void SetForegroundChangeListener(std::function<void(WindowId)> listener) override {
+        m_listener = std::move(listener);
+    }
+    WindowId GetToolkitWindowId(void* toolkitHandle) override;
 
     void AddWindow(WindowId window, Info info) { m_windows[window] = std::move(info); }
-    void SetForegroundWindow(WindowId window) { m_foreground = window; }
+    // Test side: the window comes to the front, as a click of the user would bring it (tells the listener).
+    void SetForegroundWindow(WindowId window);
+    // Test side: the id the desktop gives one of the program's own windows.
+    void SetToolkitWindowId(void* toolkitHandle, WindowId window) { m_toolkitIds[toolkitHandle] = window; }
     void SetCaretPosition(std::optional<Point> p) { m_caret = p; }
     const std::vector<WindowId>& GetActivations() const { return m_activations; }
 
 private:
     std::map<WindowId, Info> m_windows;
+    std::map<void*, WindowId> m_toolkitIds;
+    std::function<void(WindowId)> m_listener;
     std::vector<WindowId> m_activations;
     std::optional<Point> m_caret;
     WindowId m_foreground = 0;

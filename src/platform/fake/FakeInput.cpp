@@ -29,7 +29,9 @@ bool FakeKeyInjector::SendMouseButton(MouseButton button, bool down) {
     return true;
 }
 
-void FakeKeyInjector::Pause(int milliseconds) { m_actions.push_back({InputAction::Kind::Pause, milliseconds, false}); }
+void FakeKeyInjector::Pause(int milliseconds) {
+    m_actions.push_back({InputAction::Kind::Pause, milliseconds, false});
+}
 
 std::string FakeKeyInjector::GetTypedText() const {
     std::string out;
@@ -59,7 +61,9 @@ bool FakeHotkeys::Register(int id, int virtualKey, int modifiers) {
     return true;
 }
 
-bool FakeHotkeys::Unregister(int id) { return m_registered.erase(id) != 0; }
+bool FakeHotkeys::Unregister(int id) {
+    return m_registered.erase(id) != 0;
+}
 
 bool FakeHotkeys::Fire(int id) {
     if (!m_registered.count(id))
@@ -71,10 +75,13 @@ bool FakeHotkeys::Fire(int id) {
 
 bool FakeMouseEvents::Start(std::function<void(const MouseEvent&)> handler) {
     m_handler = std::move(handler);
+    ++m_starts;
     return true;
 }
 
-void FakeMouseEvents::Stop() { m_handler = nullptr; }
+void FakeMouseEvents::Stop() {
+    m_handler = nullptr;
+}
 
 bool FakeMouseEvents::Emit(const MouseEvent& event) {
     if (!m_handler)

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qm::platform {
 
@@ -53,6 +54,7 @@ public:
     bool Register(int id, int virtualKey, int modifiers) override;
     bool Unregister(int id) override;
     void SetHandler(std::function<void(int id)> handler) override { m_handler = std::move(handler); }
+    void WaitForKeyRelease(int timeoutMs) override { m_releaseWaits.push_back(timeoutMs); }
 
     struct Entry {
         int virtualKey = 0;
@@ -63,9 +65,12 @@ public:
     void SetTaken(int virtualKey, int modifiers) { m_taken.insert({virtualKey, modifiers}); }
     // Presses a registered hotkey; false when no hotkey has that id.
     bool Fire(int id);
+    // The bounds of every WaitForKeyRelease so far.
+    const std::vector<int>& GetReleaseWaits() const { return m_releaseWaits; }
 
 private:
     std::map<int, Entry> m_registered;
+    std::vector<int> m_releaseWaits;
     std::set<std::pair<int, int>> m_taken;
     std::function<void(int)> m_handler;
 };
@@ -76,14 +81,20 @@ public:
     void Stop() override;
     bool IsRunning() const override { return static_cast<bool>(m_handler); }
     Point GetPointerPosition() override { return m_position; }
+    ScreenSize GetScreenSize() override { return m_screen; }
 
     void SetPointerPosition(Point p) { m_position = p; }
+    void SetScreenSize(ScreenSize size) { m_screen = size; }
+    // How often Start was called.
+    int GetStartCount() const { return m_starts; }
     // Delivers an event to the running observer (moving the pointer first); false when not running.
     bool Emit(const MouseEvent& event);
 
 private:
     std::function<void(const MouseEvent&)> m_handler;
     Point m_position;
+    ScreenSize m_screen{1280, 800};
+    int m_starts = 0;
 };
 
 } // namespace qm::platform

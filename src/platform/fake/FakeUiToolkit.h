@@ -37,6 +37,10 @@ public:
         return it == accessibleNames.end() ? std::string() : it->second;
     }
     void MakeEntryFrameless(NativeWidget entry) override { framelessEntries.insert(entry); }
+    int GetVirtualKey(std::uint32_t rawKeyCode, std::uint32_t) override {
+        auto it = virtualKeys.find(rawKeyCode);
+        return it == virtualKeys.end() ? 0 : it->second;
+    }
 
     // Answers.
     std::optional<ColorScheme> portalScheme;
@@ -44,6 +48,8 @@ public:
     std::vector<ScreenRect> toolbarItemRects;
     std::string themeName = "Adwaita";
     std::set<std::string> installedThemes{"Adwaita", "HighContrast"};
+    // Raw key code -> virtual key.
+    std::map<std::uint32_t, int> virtualKeys;
 
     // What was asked, one line per call: "portal 500", "desktop", "theme Name", "prefer-dark 1",
     // "menu-images 1", "toolbar FBFBFB 12 16".

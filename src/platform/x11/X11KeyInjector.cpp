@@ -2,12 +2,12 @@
 
 #include "platform/api/VirtualKeys.h"
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11KeyTable.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/thread.h>
 
-#include <X11/XF86keysym.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,7 +15,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <thread>
 
 namespace qm::platform::x11 {
@@ -29,103 +28,6 @@ constexpr auto kSettleTime = std::chrono::milliseconds(100);
 
 Display* AsDisplay(void* display) {
     return static_cast<Display*>(display);
-}
-
-// The keysyms of a virtual key: a key is pressed through the first one the layout carries; it counts as held
-// when any of them is down.
-std::vector<KeySym> KeysymsOf(int vk) {
-    if (vk >= VK_A && vk <= VK_Z)
-        return {static_cast<KeySym>(XK_a + (vk - VK_A))};
-    if (vk >= VK_0 && vk <= VK_9)
-        return {static_cast<KeySym>(XK_0 + (vk - VK_0))};
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
-        return {static_cast<KeySym>(XK_KP_0 + (vk - VK_NUMPAD0))};
-    if (vk >= VK_F1 && vk <= VK_F24)
-        return {static_cast<KeySym>(XK_F1 + (vk - VK_F1))};
-
-    struct Entry {
-        int vk;
-        std::initializer_list<KeySym> keysyms;
-    };
-    static const Entry kTable[] = {
-        {VK_CANCEL, {XK_Break}},
-        {VK_BACK, {XK_BackSpace}},
-        {VK_TAB, {XK_Tab}},
-        {VK_CLEAR, {XK_Clear}},
-        {VK_RETURN, {XK_Return}},
-        {VK_SHIFT, {XK_Shift_L, XK_Shift_R}},
-        {VK_CONTROL, {XK_Control_L, XK_Control_R}},
-        {VK_MENU, {XK_Alt_L, XK_Alt_R}},
-        {VK_PAUSE, {XK_Pause}},
-        {VK_CAPITAL, {XK_Caps_Lock}},
-        {VK_ESCAPE, {XK_Escape}},
-        {VK_SPACE, {XK_space}},
-        {VK_PRIOR, {XK_Prior}},
-        {VK_NEXT, {XK_Next}},
-        {VK_END, {XK_End}},
-        {VK_HOME, {XK_Home}},
-        {VK_LEFT, {XK_Left}},
-        {VK_UP, {XK_Up}},
-        {VK_RIGHT, {XK_Right}},
-        {VK_DOWN, {XK_Down}},
-        {VK_SELECT, {XK_Select}},
-        {VK_PRINT, {XK_Print}},
-        {VK_EXECUTE, {XK_Execute}},
-        {VK_SNAPSHOT, {XK_Print}},
-        {VK_INSERT, {XK_Insert}},
-        {VK_DELETE, {XK_Delete}},
-        {VK_HELP, {XK_Help}},
-        {VK_LWIN, {XK_Super_L}},
-        {VK_RWIN, {XK_Super_R}},
-        {VK_APPS, {XK_Menu}},
-        {VK_SLEEP, {XF86XK_Sleep}},
-        {VK_MULTIPLY, {XK_KP_Multiply}},
-        {VK_ADD, {XK_KP_Add}},
-        {VK_SEPARATOR, {XK_KP_Separator}},
-        {VK_SUBTRACT, {XK_KP_Subtract}},
-        {VK_DECIMAL, {XK_KP_Decimal}},
-        {VK_DIVIDE, {XK_KP_Divide}},
-        {VK_NUMLOCK, {XK_Num_Lock}},
-        {VK_SCROLL, {XK_Scroll_Lock}},
-        {VK_LSHIFT, {XK_Shift_L}},
-        {VK_RSHIFT, {XK_Shift_R}},
-        {VK_LCONTROL, {XK_Control_L}},
-        {VK_RCONTROL, {XK_Control_R}},
-        {VK_LMENU, {XK_Alt_L}},
-        {VK_RMENU, {XK_Alt_R, XK_ISO_Level3_Shift}}, // AltGr on many layouts
-        {VK_BROWSER_BACK, {XF86XK_Back}},
-        {VK_BROWSER_FORWARD, {XF86XK_Forward}},
-        {VK_BROWSER_REFRESH, {XF86XK_Refresh}},
-        {VK_BROWSER_STOP, {XF86XK_Stop}},
-        {VK_BROWSER_SEARCH, {XF86XK_Search}},
-        {VK_BROWSER_FAVORITES, {XF86XK_Favorites}},
-        {VK_BROWSER_HOME, {XF86XK_HomePage}},
-        {VK_VOLUME_MUTE, {XF86XK_AudioMute}},
-        {VK_VOLUME_DOWN, {XF86XK_AudioLowerVolume}},
-        {VK_VOLUME_UP, {XF86XK_AudioRaiseVolume}},
-        {VK_MEDIA_NEXT_TRACK, {XF86XK_AudioNext}},
-        {VK_MEDIA_PREV_TRACK, {XF86XK_AudioPrev}},
-        {VK_MEDIA_STOP, {XF86XK_AudioStop}},
-        {VK_MEDIA_PLAY_PAUSE, {XF86XK_AudioPlay}},
-        {VK_LAUNCH_MAIL, {XF86XK_Mail}},
-        {VK_OEM_1, {XK_semicolon}},
-        {VK_OEM_PLUS, {XK_equal}},
-        {VK_OEM_COMMA, {XK_comma}},
-        {VK_OEM_MINUS, {XK_minus}},
-        {VK_OEM_PERIOD, {XK_period}},
-        {VK_OEM_2, {XK_slash}},
-        {VK_OEM_3, {XK_grave}},
-        {VK_OEM_4, {XK_bracketleft}},
-        {VK_OEM_5, {XK_backslash}},
-        {VK_OEM_6, {XK_bracketright}},
-        {VK_OEM_7, {XK_apostrophe}},
-        {VK_OEM_102, {XK_less}},
-    };
-    for (const auto& e : kTable) {
-        if (e.vk == vk)
-            return e.keysyms;
-    }
-    return {};
 }
 
 // The keysym that types a character; NoSymbol for characters no key event can give (controls, surrogates).
@@ -244,6 +146,7 @@ int X11KeyInjector::BorrowKey(unsigned long keysym) {
             if (!BindKey(keycode, keysym))
                 return 0;
             m_borrowed.push_back({keycode, keysym, Clock::now()});
+            SetKeycodeBorrowed(keycode, true);
             return keycode;
         }
         if (m_borrowed.empty())
@@ -278,8 +181,10 @@ void X11KeyInjector::RestoreBorrowedKeys() {
     // Spare keys had no symbols: give back as many empty columns as the mapping has.
     std::vector<KeySym> empty(static_cast<size_t>(std::max(m_keysymsPerKeycode, 1)), NoSymbol);
     X11ErrorTrap trap(dpy);
-    for (const auto& b : m_borrowed)
+    for (const auto& b : m_borrowed) {
         XChangeKeyboardMapping(dpy, b.keycode, static_cast<int>(empty.size()), empty.data(), 1);
+        SetKeycodeBorrowed(b.keycode, false);
+    }
     m_borrowed.clear();
     m_mappingValid = false;
 }
@@ -314,11 +219,13 @@ bool X11KeyInjector::PressAndRelease(int keycode, bool withShift) {
 bool X11KeyInjector::SendKey(int virtualKey, bool down) {
     if (!IsAvailable())
         return false;
+    if (m_beforeInput)
+        m_beforeInput();
     DrainEvents();
     if (!LoadMapping())
         return false;
     int keycode = 0;
-    for (KeySym keysym : KeysymsOf(virtualKey)) {
+    for (KeySym keysym : KeysymsOfVirtualKey(virtualKey)) {
         for (int k = m_minKeycode; k <= m_maxKeycode && !keycode; ++k) {
             for (int column = 0; column < m_keysymsPerKeycode && !keycode; ++column) {
                 if (GetKeysym(k, column) == keysym && !IsBorrowed(k))
@@ -350,6 +257,8 @@ bool X11KeyInjector::TypeCharacter(char32_t ch) {
     KeySym keysym = CharacterKeysym(ch);
     if (keysym == NoSymbol)
         return false;
+    if (m_beforeInput)
+        m_beforeInput();
     DrainEvents();
     if (!LoadMapping())
         return false;
@@ -409,6 +318,8 @@ void X11KeyInjector::ResumeCapsLock() {
 bool X11KeyInjector::SendMouseButton(MouseButton button, bool down) {
     if (!IsAvailable())
         return false;
+    if (m_beforeInput)
+        m_beforeInput();
     unsigned number = 1;
     switch (button) {
     case MouseButton::Left:
@@ -491,7 +402,7 @@ bool X11KeyInjector::IsKeyDown(int virtualKey) {
         return false;
     char keys[32] = {};
     XQueryKeymap(dpy, keys);
-    for (KeySym keysym : KeysymsOf(virtualKey)) {
+    for (KeySym keysym : KeysymsOfVirtualKey(virtualKey)) {
         for (int k = m_minKeycode; k <= m_maxKeycode; ++k) {
             bool carries = false;
             for (int column = 0; column < m_keysymsPerKeycode && !carries; ++column)

@@ -5,6 +5,7 @@
 #include "platform/x11/X11Display.h"
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     bool SendMouseButton(MouseButton button, bool down) override;
     void Pause(int milliseconds) override;
     bool IsKeyDown(int virtualKey) override;
+
+    // Runs before every key or button is sent (the hotkeys wait there for the release of a hotkey's key, whose grab
+    // would otherwise take the simulated input).
+    void SetBeforeInput(std::function<void()> beforeInput) { m_beforeInput = std::move(beforeInput); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -73,6 +78,7 @@ private:
     bool m_capsLockSuspended = false;
     // Keycodes pressed through SendKey and not released yet.
     std::multiset<int> m_pressed;
+    std::function<void()> m_beforeInput;
 };
 
 } // namespace qm::platform::x11

@@ -1,6 +1,8 @@
 #include "platform/x11/X11Platform.h"
 
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Hotkeys.h"
+#include "platform/x11/X11MouseEvents.h"
 #include "platform/x11/X11Processes.h"
 #include "platform/x11/X11Windows.h"
 
@@ -23,12 +25,39 @@ X11Platform::X11Platform() : m_display(std::make_unique<X11Display>()), m_proces
         m_windows = std::make_unique<X11Windows>(*m_display);
 }
 
-X11Platform::~X11Platform() = default;
+namespace {
+// How long a keystroke or a click waits for the key of a hotkey just pressed to be let go.
+constexpr int kHotkeyReleaseWaitMs = 2000;
+} // namespace
+
+X11Platform::~X11Platform() {
+    // The key injector's hook refers to the hotkeys.
+    if (m_keyInjector)
+        m_keyInjector->SetBeforeInput(nullptr);
+}
 
 KeyInjector* X11Platform::GetKeyInjector() {
-    if (!m_keyInjector)
+    if (!m_keyInjector) {
         m_keyInjector = std::make_unique<X11KeyInjector>();
+        // While a hotkey's key is down our grab takes every key: simulated input waits until it is let go.
+        m_keyInjector->SetBeforeInput([this] {
+            if (m_hotkeys)
+                m_hotkeys->WaitForKeyRelease(kHotkeyReleaseWaitMs);
+        });
+    }
     return m_keyInjector->IsAvailable() ? m_keyInjector.get() : nullptr;
+}
+
+Hotkeys* X11Platform::GetHotkeys() {
+    if (!m_hotkeys && GetDisplay())
+        m_hotkeys = std::make_unique<X11Hotkeys>();
+    return m_hotkeys && m_hotkeys->IsAvailable() ? m_hotkeys.get() : nullptr;
+}
+
+MouseEvents* X11Platform::GetMouseEvents() {
+    if (!m_mouse && GetDisplay())
+        m_mouse = std::make_unique<X11MouseEvents>();
+    return m_mouse && m_mouse->IsAvailable() ? m_mouse.get() : nullptr;
 }
 
 Clipboard* X11Platform::GetClipboard() {

@@ -20,8 +20,8 @@ public:
     Clipboard* GetClipboard() override;
     Clipboard* GetPrimarySelection() override;
     KeyInjector* GetKeyInjector() override;
-    Hotkeys* GetHotkeys() override { return nullptr; }
-    MouseEvents* GetMouseEvents() override { return nullptr; }
+    Hotkeys* GetHotkeys() override;
+    MouseEvents* GetMouseEvents() override;
     Windows* GetWindows() override { return m_windows.get(); }
     Processes* GetProcesses() override { return m_processes.get(); }
     Autostart* GetAutostart() override { return &m_autostart; }
@@ -39,6 +39,8 @@ private:
     X11UiToolkit m_uiToolkit;
     std::unique_ptr<class X11Clipboard> m_clipboard;
     std::unique_ptr<class X11Clipboard> m_primary;
+    std::unique_ptr<class X11Hotkeys> m_hotkeys;
+    std::unique_ptr<class X11MouseEvents> m_mouse;
 };
 
 } // namespace qm::platform::x11

@@ -27,6 +27,8 @@ public:
     std::string GetAccessibleName(NativeWidget widget) override;
     // A CSS provider on the entry (X11EntryLook.cpp).
     void MakeEntryFrameless(NativeWidget entry) override;
+    // Through the keysym table and GDK's keymap (X11ToolkitKeys.cpp).
+    int GetVirtualKey(std::uint32_t rawKeyCode, std::uint32_t rawKeyFlags) override;
 };
 
 } // namespace qm::platform::x11

@@ -2,11 +2,14 @@
 
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11ForegroundWatcher.h"
 #include "platform/x11/X11Property.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 
@@ -93,6 +96,25 @@ X11Windows::X11Windows(X11Display& display)
         int major = 0, minor = 0;
         m_hasXRes = XResQueryVersion(m_dpy, &major, &minor) && (major > 1 || (major == 1 && minor >= 2));
     }
+}
+
+X11Windows::~X11Windows() = default;
+
+void X11Windows::SetForegroundChangeListener(std::function<void(WindowId)> listener) {
+    m_foregroundWatcher.reset();
+    if (!listener)
+        return;
+    m_foregroundWatcher = std::make_unique<X11ForegroundWatcher>(
+        [listener = std::move(listener)](Window active) { listener(static_cast<WindowId>(active)); });
+}
+
+WindowId X11Windows::GetToolkitWindowId(void* toolkitHandle) {
+    if (!toolkitHandle || !GTK_IS_WIDGET(toolkitHandle))
+        return 0;
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(toolkitHandle));
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return 0;
+    return static_cast<WindowId>(gdk_x11_window_get_xid(window));
 }
 
 WindowId X11Windows::GetForegroundWindow() {

@@ -5,22 +5,27 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <string>
 
 namespace qm::platform::x11 {
 
 class X11Display;
+class X11ForegroundWatcher;
 
 class X11Windows : public Windows {
 public:
     // `display` must be open and outlive this object.
     explicit X11Windows(X11Display& display);
+    ~X11Windows() override;
 
     WindowId GetForegroundWindow() override;
     bool ActivateWindow(WindowId window) override;
     std::string GetWindowTitle(WindowId window) override;
     int GetWindowProcessId(WindowId window) override;
     std::optional<Point> GetCaretPosition() override;
+    void SetForegroundChangeListener(std::function<void(WindowId)> listener) override;
+    WindowId GetToolkitWindowId(void* toolkitHandle) override;
 
     // The window that represents `window` to the user: the first ancestor (or itself) that the window manager
     // manages, else the ancestor just below the root. 0 when the window does not exist.
@@ -31,6 +36,7 @@ private:
     bool HasProperty(Window window, Atom property);
     Window FindManagedChild(Window frame, int depth);
 
+    std::unique_ptr<X11ForegroundWatcher> m_foregroundWatcher;
     Display* m_dpy;
     bool m_hasXRes;
     Window m_root;

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "platform/api/Platform.h"
+#include "ui/shell/MainFrame.h"
 #include "ui/shell/MyTabFrameBase.h"
 
 #include <wx/bookctrl.h>

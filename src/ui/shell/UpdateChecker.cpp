@@ -284,6 +284,26 @@ void UpdateChecker::CancelRunning() {
     g_running.reset();
 }
 
+bool IsUpdateCheckDue(bool enabledDefault, long periodDefault) {
+    wxConfigBase* config = wxConfigBase::Get(false);
+    return config && qm::shell::IsUpdateCheckDue(*config, std::time(nullptr), enabledDefault, periodDefault);
+}
+
+bool IsCheckForUpdatesEnabled(bool enabledDefault) {
+    wxConfigBase* config = wxConfigBase::Get(false);
+    return config ? qm::shell::IsCheckForUpdatesEnabled(*config, enabledDefault) : enabledDefault;
+}
+
+void RecordCheck() {
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        qm::shell::RecordCheck(*config, std::time(nullptr));
+}
+
+void SetErrorCount(long count) {
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        qm::shell::SetErrorCount(*config, count);
+}
+
 bool CheckForUpdates(bool silent) {
     const wxString tag = silent ? "auto" : "manual";
     return UpdateChecker::Run(qm::shell::AppendUpdateTag(UpdatesPageLink, tag), qm::app::kVersionText,

@@ -67,6 +67,12 @@ private:
     void* m_multi = nullptr;
 };
 
+// The rules of UpdateRules.h on the program's configuration.
+bool IsUpdateCheckDue(bool enabledDefault, long periodDefault);
+bool IsCheckForUpdatesEnabled(bool enabledDefault);
+void RecordCheck();
+void SetErrorCount(long count);
+
 // The check for updates of the program's main window: `UpdatesPageLink`, with the download page `HomePageLink`,
 // each tagged as a manual or automatic check.
 bool CheckForUpdates(bool silent);

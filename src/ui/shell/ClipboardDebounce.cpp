@@ -1,0 +1,67 @@
+#include "ui/shell/ClipboardDebounce.h"
+
+#include <algorithm>
+
+namespace qm::shell {
+
+namespace {
+// While a capture or our own write holds the listener, look again this often.
+constexpr int kBusyRetryMs = 20;
+} // namespace
+
+bool IsOutsideClipboardWindow(std::uint32_t now, std::uint32_t lastTick) {
+    return static_cast<std::uint32_t>(now - lastTick) > kClipboardDebounceMs - 1;
+}
+
+ClipboardDebounce::ClipboardDebounce(bool& armed, std::uint32_t& lastTick, Hooks hooks)
+    : armed(armed), lastTick(lastTick), hooks(std::move(hooks)) {}
+
+void ClipboardDebounce::OnClipboardChange(bool ours) {
+    if (armed && IsOutsideClipboardWindow(hooks.now(), lastTick)) {
+        Capture();
+        return;
+    }
+    // Dropped. Our own write (a paste, a restore) must not come back as a clip; another program's change must.
+    if (!ours)
+        ScheduleRetry();
+}
+
+void ClipboardDebounce::OnRetry() {
+    retryPending = false;
+    if (armed && IsOutsideClipboardWindow(hooks.now(), lastTick))
+        Capture();
+    else
+        ScheduleRetry();
+}
+
+void ClipboardDebounce::Capture() {
+    // The capture reads the clipboard as it is now, which covers every change dropped before it.
+    if (retryPending) {
+        retryPending = false;
+        if (hooks.cancelRetry)
+            hooks.cancelRetry();
+    }
+    armed = false;
+    ++captures;
+    if (hooks.capture)
+        hooks.capture();
+    const long compensator = hooks.compensator ? hooks.compensator() : 0;
+    lastTick = hooks.now() - static_cast<std::uint32_t>(compensator);
+    armed = true;
+}
+
+void ClipboardDebounce::ScheduleRetry() {
+    if (retryPending)
+        return;
+    retryPending = true;
+    int delay = kBusyRetryMs;
+    if (armed) {
+        const std::uint32_t elapsed = hooks.now() - lastTick;
+        delay = static_cast<int>(
+            std::max<std::uint32_t>(1, kClipboardDebounceMs - std::min(elapsed, kClipboardDebounceMs)));
+    }
+    if (hooks.scheduleRetry)
+        hooks.scheduleRetry(delay);
+}
+
+} // namespace qm::shell

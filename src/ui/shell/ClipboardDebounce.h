@@ -1,0 +1,50 @@
+// Which clipboard change notifications become captures. A change is captured while the listener is armed and more
+// than 149 ms (unsigned, so the tick counter's wrap is harmless) have passed since the end of the last capture or
+// the program's own paste. A change dropped for either reason that another program made is not lost: one capture
+// of the then current clipboard runs once the window has passed and the listener is armed again (a burst of quick
+// copies ends with its last content in the history). The program's own changes stay dropped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace qm::shell {
+
+inline constexpr std::uint32_t kClipboardDebounceMs = 150;
+
+// True when a change at `now` lies outside the window that `lastTick` began.
+bool IsOutsideClipboardWindow(std::uint32_t now, std::uint32_t lastTick);
+
+class ClipboardDebounce {
+public:
+    struct Hooks {
+        std::function<std::uint32_t()> now;        // the millisecond tick count
+        std::function<void()> capture;             // the history tab's capture (nothing when there is none)
+        std::function<long()> compensator;         // "/Options/CatchBufferDelayCompensator", ms
+        std::function<void(int ms)> scheduleRetry; // one-shot; its owner calls OnRetry when it fires
+        std::function<void()> cancelRetry;
+    };
+
+    // `armed` and `lastTick` are the main window's members, which the tabs also set around their own writes.
+    ClipboardDebounce(bool& armed, std::uint32_t& lastTick, Hooks hooks);
+
+    // One notification of the platform clipboard; `ours` when this program made the change.
+    void OnClipboardChange(bool ours);
+    // The retry scheduled for dropped changes is due.
+    void OnRetry();
+
+    bool IsRetryPending() const { return retryPending; }
+    int GetCaptureCount() const { return captures; }
+
+private:
+    void Capture();
+    void ScheduleRetry();
+
+    bool& armed;
+    std::uint32_t& lastTick;
+    Hooks hooks;
+    bool retryPending = false;
+    int captures = 0;
+};
+
+} // namespace qm::shell

@@ -1,0 +1,320 @@
+// The main window in this process on the X server: its tabs, the questions it asks (with screenshots), showing it at
+// the mouse, staying on top, and the paste keystroke into the window the user came from (zenity, xterm).
+#include "app/AppGlobals.h"
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+#include "core/LiveOptions.h"
+#include "core/clip/MyClipboardBase.h"
+#include "gui/ui/kit/KitTestSupport.h"
+#include "platform/x11/X11Platform.h"
+#include "ui/history/CHFrame.h"
+#include "ui/kit/FluentNotebook.h"
+#include "ui/kit/MessageBoxes.h"
+#include "ui/kit/ShowHtmlBox.h"
+#include "ui/kit/ThemePalette.h"
+#include "ui/shell/MainFrame.h"
+#include "ui/shell/MyTabFrameBase.h"
+#include "utility/TickCount.h"
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/html/htmlwin.h>
+#include <wx/sstream.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+using namespace qm::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+// The first visible window of a process whose title matches, as xdotool finds it ("" when none).
+std::string FindWindow(pid_t pid, const std::string& title = ".") {
+    auto out =
+        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title},
+                   std::chrono::seconds(2));
+    if (!out || out->empty())
+        return {};
+    return out->substr(0, out->find('\n'));
+}
+
+std::string ActiveWindow() {
+    auto out = RunCommand({"xdotool", "getactivewindow"});
+    return out ? Trim(*out) : std::string();
+}
+
+bool SetSelection(const std::string& selection, const std::string& text) {
+    return RunCommand({"sh", "-c", "printf %s '" + text + "' | xclip -selection " + selection}).has_value();
+}
+
+// Read while our event loop runs: the selection may be ours.
+std::string ReadSelection(const std::string& selection) {
+    Subprocess xclip({"xclip", "-o", "-selection", selection}, true);
+    kit::PumpUntil([&] { return xclip.Wait(std::chrono::milliseconds(1)).has_value(); }, 5000);
+    return xclip.ReadOutput();
+}
+
+// Moves the pointer and waits until the program sees it there (a synced move to where the pointer is never ends).
+bool PointerTo(const wxPoint& p) {
+    return kit::XDo({"mousemove", std::to_string(p.x), std::to_string(p.y)}) &&
+           kit::PumpUntil([&] { return wxGetMousePosition() == p; }, 3000);
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::UseBuiltResources();
+        static bool images = false;
+        if (!images) {
+            wxInitAllImageHandlers();
+            images = true;
+        }
+        wxTheApp->SetAppName("Quillmere");
+        qm::GetLiveOptions() = qm::LiveOptions{};
+        SetThemePalette(FillThemePalette(false));
+        qm::platform::SetPlatform(std::make_unique<qm::platform::x11::X11Platform>());
+        folder = MakeTempDir("main");
+        DataFolder = wxString::FromUTF8(folder.string()) + "/";
+        ProgramFolder = DataFolder;
+        MainFrame::ResetOptionsSaved();
+        SetClipboardText(wxString());
+    }
+
+    void TearDown() override {
+        if (frame)
+            frame->Destroy();
+        kit::PumpUntil([&] { return !frame; }, 2000);
+        delete wxConfigBase::Set(nullptr);
+    }
+
+    // Starts the window over this configuration (the test's own history folder added).
+    void Start(const std::string& text) {
+        wxStringInputStream in(wxString::FromUTF8(text));
+        auto* config = new wxFileConfig(in);
+        config->Write("/Options/DBPath", DataFolder + "vorbel.db");
+        delete wxConfigBase::Set(config);
+        StartMainFrame();
+        frame = pMainFrame;
+        ASSERT_TRUE(frame);
+        kit::Pump(100);
+    }
+
+    static constexpr const char* kShown = "[Stat]\nWizard=1\n[Options]\nMinimizeOnRun=0\nCatchSleep=0\n";
+
+    // Runs `action` from the event loop once a modal loop of the window is running.
+    void WhileModal(std::function<void()> action) {
+        timer.Bind(wxEVT_TIMER, [this, action](wxTimerEvent&) { action(); });
+        timer.StartOnce(200);
+    }
+
+    // Waits for the message box with this title, saves a screenshot and answers it with `key` (a box that does not
+    // show up in time still gets the key, so the test ends).
+    bool AnswerMessageBox(const std::string& title, const std::string& screenshot, const std::string& key) {
+        std::string box;
+        if (!kit::PumpUntil([&] { return !(box = FindWindow(getpid(), "^" + title + "$")).empty(); }, 5000)) {
+            RunCommand({"xdotool", "key", "--clearmodifiers", key});
+            return false;
+        }
+        kit::Pump(300);
+        kit::GrabScreen(screenshot);
+        return RunCommand({"xdotool", "windowactivate", "--sync", box, "key", "--clearmodifiers", key}).has_value();
+    }
+
+    fs::path folder;
+    wxWeakRef<MainFrame> frame;
+    wxTimer timer;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, TheHistoryTabIsThePageAndASnippetsGroupWithoutItsTabKeepsItsSettings) {
+    Start(std::string(kShown) + "[Tab/1]\ntype=1\n[Tab/2]\ntype=2\nTabName=My snippets\n[Tab/3]\ntype=7\n");
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_EQ(frame->Tabs.size(), 1u);
+    EXPECT_EQ(frame->pNotebook->GetPageCount(), 1u);
+    EXPECT_EQ(frame->Tabs[0], frame->pHistoryTab);
+    EXPECT_EQ(frame->pCurrentTab, frame->pHistoryTab);
+    EXPECT_EQ(frame->pHistoryTab->GetId(), ID_FIRST_TAB);
+    EXPECT_TRUE(frame->IsActiveTab(frame->pHistoryTab));
+    EXPECT_FALSE(frame->IsActiveTab(nullptr));
+    EXPECT_EQ(frame->GetTitle(), "Quillmere (Clipboard history : All clips)");
+    EXPECT_EQ(frame->GetPathToDBFileFromOptions("/Tab/1", 1), DataFolder + "vorbel.db");
+    EXPECT_EQ(frame->GetSNTabCount(), 0);
+    EXPECT_EQ(frame->GetSNTabX(1), nullptr);
+    EXPECT_EQ(frame->FindTabByPath("/Tab/1"), frame->pHistoryTab);
+    EXPECT_EQ(frame->FindTabByPath("/Tab/2"), nullptr);
+    EXPECT_EQ(wxConfigBase::Get()->Read("/Tab/2/TabName"), "My snippets");
+    EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Tab/3/type", 0), 7);
+    EXPECT_EQ(wxConfigBase::Get()->Read("/updates/version"), "5.72");
+}
+
+TEST_F(MainFrameTest, QuitProgramAsksAndCancelKeepsTheWindow) {
+    Start(kShown);
+    ASSERT_TRUE(kit::ShowActive(frame.get()));
+    bool answered = false;
+    WhileModal([&] { answered = AnswerMessageBox("Quillmere", "quit-program", "Escape"); });
+    frame->Quit(false);
+    EXPECT_TRUE(answered);
+    kit::Pump(100);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_FALSE(wxConfigBase::Get()->HasEntry("/Options/CurrentTabNumber"));
+
+    // A modal dialog of ours blocks the exit command; a forced quit goes anyway.
+    frame->ModalDialogShown = true;
+    frame->Quit(false);
+    kit::Pump(100);
+    ASSERT_TRUE(frame);
+    frame->ModalDialogShown = false;
+
+    // Without the question the window goes at once, its options saved.
+    qm::GetLiveOptions().ExitConfirmation = false;
+    qm::GetLiveOptions().CountCopy = 12;
+    frame->Quit(false);
+    EXPECT_TRUE(kit::PumpUntil([&] { return !frame; }, 3000));
+    EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Stat/CountCopy", 0), 12);
+    EXPECT_TRUE(wxConfigBase::Get()->HasEntry("/Options/CurrentTabNumber"));
+    EXPECT_TRUE(wxConfigBase::Get()->HasEntry("/Layout/SelDlg/SizeW"));
+}
+
+TEST_F(MainFrameTest, TheOnlyTabIsNeitherDeletedNorDeactivated) {
+    Start(kShown);
+    ASSERT_TRUE(kit::ShowActive(frame.get()));
+    bool answered = false;
+    WhileModal([&] { answered = AnswerMessageBox("Error", "only-tab-message", "Return"); });
+    frame->LoadTab("/Tab/1", false);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(frame->Tabs.size(), 1u);
+    EXPECT_EQ(frame->pNotebook->GetPageCount(), 1u);
+    EXPECT_NE(frame->pHistoryTab, nullptr);
+}
+
+TEST_F(MainFrameTest, AboutShowsTheVersionTheYearsAndTheTranslatedPhrasesInAGreyFrame) {
+    Start(kShown);
+    ASSERT_TRUE(kit::ShowActive(frame.get()));
+    wxString text;
+    bool modalFlag = false;
+    WhileModal([&] {
+        ShowHtmlBox* box = nullptr;
+        kit::PumpUntil([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = wxDynamicCast(window, ShowHtmlBox); found && found->IsShownOnScreen())
+                    box = found;
+            return box != nullptr;
+        });
+        if (!box)
+            return;
+        modalFlag = frame->ModalDialogShown;
+        kit::Pump(400);
+        kit::GrabScreen("about");
+        text = box->htmlWindow->ToText();
+        box->EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+    frame->GetEventHandler()->ProcessEvent(about);
+    EXPECT_TRUE(modalFlag);
+    EXPECT_FALSE(frame->ModalDialogShown);
+    EXPECT_TRUE(text.Contains("5.7.2")) << text;
+    EXPECT_TRUE(text.Contains(wxString::Format(" - %d", wxDateTime::Now().GetYear()))) << text;
+    EXPECT_TRUE(text.Contains("Release date: December 13, 2026")) << text;
+    EXPECT_FALSE(text.Contains("%")) << text;
+}
+
+TEST_F(MainFrameTest, OpeningAtTheMouseNearTheLeftEdgeKeepsFivePixelsAndAlwaysOnTopIsTheAboveState) {
+    Start(std::string(kShown) + "AlwaysOnTop=1\n");
+    ASSERT_TRUE(kit::ShowActive(frame.get()));
+    // The queued command has turned the style on once the window existed.
+    EXPECT_TRUE(frame->HasFlag(wxSTAY_ON_TOP));
+    const std::string id = std::to_string(frame->GetDesktopWindowId());
+    EXPECT_TRUE(kit::PumpUntil([&] {
+        auto state = RunCommand({"xprop", "-id", id, "_NET_WM_STATE"});
+        return state && state->find("_NET_WM_STATE_ABOVE") != std::string::npos;
+    }));
+
+    frame->HideToTray();
+    EXPECT_TRUE(frame->IsMarkedIconized());
+    ASSERT_TRUE(PointerTo({10, 500}));
+    frame->ShowMainWindow(true);
+    EXPECT_TRUE(kit::PumpUntil([&] { return frame->IsShownOnScreen() && frame->GetPosition().x == 5; }))
+        << frame->GetPosition().x;
+    const int expectedY = 500 - (2 * frame->GetSize().GetHeight()) / 3;
+    EXPECT_TRUE(kit::PumpUntil([&] { return frame->GetPosition().y == std::max(expectedY, 5); }))
+        << frame->GetPosition().y;
+    EXPECT_FALSE(frame->IsMarkedIconized());
+}
+
+TEST_F(MainFrameTest, ThePasteGoesBackToZenityWithShiftInsertAndThePrimarySelectionIsKept) {
+    Start(kShown);
+    Subprocess zenity({"zenity", "--entry", "--title", "Paste target", "--text", "Paste here"}, true);
+    std::string target;
+    ASSERT_TRUE(kit::PumpUntil([&] { return !(target = FindWindow(zenity.GetPid())).empty(); }, 10000));
+    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target}));
+    ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == target; }));
+
+    // The user brings our window up and picks a clip; our own windows never become the target.
+    frame->ShowMainWindow();
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsInFront(); }));
+    kit::Pump(200);
+    EXPECT_EQ(std::to_string(frame->hPrevForegroundWnd), target);
+
+    ASSERT_TRUE(SetSelection("primary", "selected before"));
+    frame->ClipboardListenerArmed = false;
+    ASSERT_TRUE(SetClipboardText("the older clip"));
+    frame->HideToTray();
+    frame->SendPasteKeystroke();
+    frame->LastClipboardTick = GetTickCount();
+    frame->ClipboardListenerArmed = true;
+
+    EXPECT_EQ(ActiveWindow(), target);
+    ASSERT_TRUE(RunCommand({"xdotool", "key", "--clearmodifiers", "Return"}));
+    std::optional<int> exit;
+    kit::PumpUntil([&] { return (exit = zenity.Wait(std::chrono::milliseconds(1))).has_value(); }, 5000);
+    EXPECT_EQ(exit, 0);
+    EXPECT_EQ(Trim(zenity.ReadOutput()), "the older clip");
+    EXPECT_EQ(ReadSelection("primary"), "selected before");
+    EXPECT_FALSE(frame->IsShown());
+}
+
+TEST_F(MainFrameTest, ShiftInsertIntoXtermPastesTheClipThroughThePrimarySelection) {
+    Start(kShown);
+    const fs::path out = folder / "typed.txt";
+    Subprocess xterm({"xterm", "-geometry", "60x10+300+300", "-e", "sh", "-c",
+                      "read line; printf %s \"$line\" > '" + out.string() + "'"});
+    std::string terminal;
+    ASSERT_TRUE(kit::PumpUntil([&] { return !(terminal = FindWindow(xterm.GetPid())).empty(); }, 10000));
+    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", terminal}));
+    const std::string active = ActiveWindow();
+    ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == active; }));
+
+    frame->ShowMainWindow();
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsInFront(); }));
+    frame->ClipboardListenerArmed = false;
+    ASSERT_TRUE(SetClipboardText("into the terminal"));
+    frame->HideToTray();
+    frame->SendPasteKeystroke();
+    frame->ClipboardListenerArmed = true;
+    ASSERT_TRUE(RunCommand({"xdotool", "key", "--clearmodifiers", "Return"}));
+
+    std::string typed;
+    EXPECT_TRUE(kit::PumpUntil(
+        [&] {
+            std::ifstream in(out);
+            std::stringstream s;
+            s << in.rdbuf();
+            typed = s.str();
+            return !typed.empty();
+        },
+        5000));
+    EXPECT_EQ(typed, "into the terminal");
+}
