@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace qm::test {
@@ -20,10 +21,13 @@ namespace qm::test {
 class LocalHttpServer {
 public:
     struct Answer {
-        int status = 200;
+        // A constructor rather than an aggregate: tables give only the leading fields.
+        Answer(int status = 200, std::string body = {}, std::vector<std::string> headers = {}, bool silent = false)
+            : status(status), body(std::move(body)), headers(std::move(headers)), silent(silent) {}
+        int status;
         std::string body;
         std::vector<std::string> headers; // "Name: value"
-        bool silent = false;              // accept the request and never answer
+        bool silent;                      // accept the request and never answer
     };
     struct Request {
         std::string target; // path and query as sent

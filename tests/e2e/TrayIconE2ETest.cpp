@@ -46,7 +46,7 @@ protected:
     }
 
     // Clicks the program's icon with a mouse button.
-    void ClickIcon(int button, const std::vector<std::string>& thenKeys = {}) {
+    void ClickIcon(int button) {
         const wxRect r = trayer.EmbeddedIcon("quillmere");
         ASSERT_FALSE(r.IsEmpty());
         std::vector<std::string> argv{"xdotool",
