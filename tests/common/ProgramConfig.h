@@ -18,7 +18,7 @@ inline void AnswerLanguageQuestion() {
     const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\n" << kLanguageAnswered;
+    std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\nMinimizeOnRun=0\n[Stat]\nWizard=1\n" << kLanguageAnswered;
     std::filesystem::permissions(folder / "quillmere.cfg",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);

@@ -36,7 +36,7 @@ fs::path CopyProgram(const fs::path& folder, const std::string& name) {
     return copy;
 }
 
-bool WindowShown(pid_t pid) { return IsWindowShown("^Quillmere$", pid); }
+bool WindowShown(pid_t pid) { return IsWindowShown("^Quillmere( \\(.*\\))?$", pid); }
 
 fs::path DataFolder() {
     return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
@@ -172,7 +172,7 @@ TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
     AnswerLanguageQuestion();
     Subprocess program({QM_PROGRAM_PATH});
     std::optional<std::string> window;
-    ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^Quillmere$", program.GetPid())).has_value(); },
+    ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^Quillmere( \\(.*\\))?$", program.GetPid())).has_value(); },
                           std::chrono::seconds(15)));
     const std::string id = *window;
     RunCommand({"xdotool", "windowactivate", "--sync", id});

@@ -16,7 +16,7 @@ TEST(ProgramLifecycle, StartsWithItsWindowAndEndsCleanlyOnEachEndingSignal) {
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(program.IsStarted());
         bool shown =
-            WaitUntil([&] { return IsWindowShown("^Quillmere$", program.GetPid()); }, std::chrono::seconds(15));
+            WaitUntil([&] { return IsWindowShown("^Quillmere( \\(.*\\))?$", program.GetPid()); }, std::chrono::seconds(15));
         ASSERT_TRUE(shown) << "no window titled Quillmere";
         program.Signal(signal);
         EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0) << strsignal(signal);

@@ -23,7 +23,7 @@ struct Geometry {
 // The placeholder main window of `pid`, once it is mapped.
 std::optional<Geometry> MainWindowGeometry(pid_t pid) {
     const auto ids = RunCommand(
-        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Quillmere$"});
+        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Quillmere( \\(.*\\))?$"});
     if (!ids || ids->empty())
         return std::nullopt;
     const auto shell = RunCommand({"xdotool", "getwindowgeometry", "--shell", ids->substr(0, ids->find('\n'))});
