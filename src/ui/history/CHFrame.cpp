@@ -174,6 +174,7 @@ CHFrame::~CHFrame() {
 // ---- Controls ----
 
 void CHFrame::CreateControls() {
+    BuildMenuBar();
     Freeze();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
@@ -229,6 +230,7 @@ void CHFrame::CreateControls() {
     Thaw();
 
     BindToWindowTree(this, wxID_ANY, wxEVT_KEY_DOWN, wxKeyEventHandler(CHFrame::OnKeyDown), nullptr, this);
+    BindCommandHandlers();
 
     pPasswordPanel = new PasswordFrame(this, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxTAB_TRAVERSAL);
     pPasswordPanel->Hide();
@@ -363,10 +365,6 @@ void CHFrame::TrimHistory() {
         pVacuumTimer = std::make_unique<VacuumScheduler>(*eventSources, [this] { return pProvider.get(); });
         pVacuumTimer->Schedule();
     }
-}
-
-void CHFrame::BuildLabelMenus() {
-    // The label entries of the menus follow the database's label list; the tab's menus build them.
 }
 
 void CHFrame::SetFocusToTree() {
@@ -716,22 +714,6 @@ void CHFrame::ChooseClipsToShow(int id) {
         ScrollFocusedIntoView();
 }
 
-void CHFrame::OnKeyDown(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const int modifiers = event.GetModifiers();
-    auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
-    if (key == WXK_F9 && (modifiers == wxMOD_NONE || modifiers == wxMOD_CONTROL)) {
-        QueueCommand(this, wxEVT_BUTTON, modifiers == wxMOD_CONTROL ? ID_CH_CLEAR_BUTTON : ID_CH_RESET_BUTTON);
-        return;
-    }
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && modifiers == wxMOD_NONE && filterPending &&
-        (source == pTree || source == pSearchText || source == pTitleText || source == pAppText)) {
-        ApplyFilterNow();
-        return;
-    }
-    event.Skip();
-}
-
 // ---- Helpers ----
 
 wxMenuItem* CHFrame::FindMenuItem(int id) const {
@@ -755,14 +737,6 @@ void CHFrame::ScrollFocusedIntoView() {
 
 // ---- Appearance, menus and toolbar ----
 // The list's look, the menus, the toolbar and the preview tip are built on these.
-
-void CHFrame::CreateToolBar() {}
-
-void CHFrame::UpdateMenuIcons() {}
-
-void CHFrame::ActivatePanel(bool) {}
-
-void CHFrame::ShowTooltipForCurrentItem() {}
 
 void CHFrame::ApplyInterfaceSettings() {
     const ThemePalette& palette = GetThemePalette();

@@ -22,6 +22,7 @@ class FilterHelper;
 class FluentComboBox;
 class FluentIconButton;
 class FluentSearchBox;
+class HistoryPreview;
 class MCContentDataBase;
 class MyDataProvider;
 class MyPlaintTextFormatFilter;
@@ -173,13 +174,14 @@ public:
     void OnKeyDown(wxKeyEvent& event);
 
     // ---- Paste, copy and type-in; menus, toolbar and labels; multiple pasting; commands ----
-    // (CHFramePaste.cpp, CHFrameMenus.cpp, CHFrameKeys.cpp, CHFrameCommands.cpp, MultiPaste.cpp)
-    wxMenu* pLabelsMenu = nullptr; // the Labels menu, owned by the menu bar and lent to the item menu while it shows
+    // (CHFramePaste.cpp, CHFrameMenus.cpp, CHFrameKeys.cpp, CHFrameCommands.cpp, CHFrameView.cpp, MultiPaste.cpp)
+    wxMenu* pLabelsMenu = nullptr; // the Labels menu (owned by the menu bar; a copy while the item menu shows)
     wxString labelList;            // the database's label list as last read (",Important,Work,")
     bool plainPasteBusy = false;   // PasteClipboardAsPlainText runs
     bool vetoSelectionChange = false;
-    bool pasteBusy = false;       // a paste runs: another one asked for meanwhile is dropped
-    wxPoint quickCopyTipPosition; // where the quick-copy preview shows, taken at the first step of a walk
+    bool pasteBusy = false;                   // a paste runs: another one asked for meanwhile is dropped
+    wxPoint quickCopyTipPosition;             // where the quick-copy preview shows, taken at the first step of a walk
+    std::unique_ptr<HistoryPreview> pPreview; // the preview beside the main window (tooltipTimer drives it)
 
     // Pastes `content` (or, with `settings`, the selected clips one by one) into the window the user came from and
     // puts the previous clipboard back. False when nothing could be pasted.

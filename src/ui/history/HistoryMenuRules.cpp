@@ -288,6 +288,21 @@ std::vector<RemoveLabelEntry> MakeRemoveLabelEntries(const wxString& labelList, 
     return entries;
 }
 
+wxString LabelOfSetLabelId(const wxString& labelList, int id) {
+    for (const LabelMenuEntry& entry : MakeLabelMenuEntries(labelList))
+        if (entry.labelsId == id)
+            return entry.label;
+    return wxString();
+}
+
+wxString LabelOfRemoveLabelId(const wxString& labelList, int id) {
+    const wxArrayString parts = wxSplit(labelList, ',', '\\');
+    const int position = id - ID_CH_REMOVE_LABEL_FIRST;
+    if (position < 0 || id > ID_CH_REMOVE_LABEL_LAST || position >= static_cast<int>(parts.size()))
+        return wxString();
+    return parts[static_cast<size_t>(position)];
+}
+
 int CountLabelOccurrences(const wxString& tags, const wxString& label) {
     const wxString needle = "," + label + ",";
     int count = 0;

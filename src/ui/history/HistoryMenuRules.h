@@ -125,6 +125,11 @@ struct RemoveLabelEntry {
 };
 std::vector<RemoveLabelEntry> MakeRemoveLabelEntries(const wxString& labelList, const wxString& tags);
 
+// The label a set-label id (11133 + index) or a remove-label id (11031 + split position) stands for; empty when
+// the id names none.
+wxString LabelOfSetLabelId(const wxString& labelList, int id);
+wxString LabelOfRemoveLabelId(const wxString& labelList, int id);
+
 // How often ",<label>," occurs in joined label lists.
 int CountLabelOccurrences(const wxString& tags, const wxString& label);
 

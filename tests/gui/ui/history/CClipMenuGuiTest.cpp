@@ -379,10 +379,20 @@ TEST_F(CClipMenuGuiTest, ThreePastesTheThirdNewestClipIntoTheProgramInFront) {
     ASSERT_TRUE(zenity.focused);
     host.target = qm::platform::GetPlatform().GetWindows()->GetForegroundWindow();
     host.realPaste = true;
-    kit::MoveTo(wxPoint(400, 300));
+    // Without --sync: xdotool waits for a motion that never comes when the pointer is there already.
+    XDo({"mousemove", "400", "300"});
+    ASSERT_TRUE(PumpUntil([] { return wxGetMousePosition() == wxPoint(400, 300); }));
     host.caret = wxGetMousePosition();
-    WhenShown([&] { XDo({"key", "3"}); });
+    // Opened once and left with Escape, as a user changing their mind: the next popup reuses the anchor.
+    WhenShown([&] { XDo({"key", "Escape"}); });
     menu->ShowClipMenu();
+    ASSERT_TRUE(PumpUntil([&] {
+        return qm::platform::GetPlatform().GetWindows()->GetForegroundWindow() == host.target;
+    })) << "Escape leaves zenity in front";
+    WhenShown([&] { XDo({"key", "3"}); });
+    const auto start = std::chrono::steady_clock::now();
+    menu->ShowClipMenu();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     ASSERT_EQ(host.pastedClips.size(), 1u);
     EXPECT_EQ(menu->hForegroundBeforeMenu, host.target);
     kit::GrabScreen("paste_menu_pasted_into_zenity");

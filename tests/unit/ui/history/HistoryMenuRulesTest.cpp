@@ -61,6 +61,12 @@ TEST(RemoveLabelEntries, OnlyLabelsTheClipsCarryAtTheirSplitPositions) {
     ASSERT_EQ(rd.size(), 1u);
     EXPECT_EQ(rd[0].text, "R&&D");
     EXPECT_TRUE(MakeRemoveLabelEntries(labels, ",").empty());
+    // Back from the ids to the labels as stored.
+    EXPECT_EQ(LabelOfRemoveLabelId(labels, 11033), "R&D");
+    EXPECT_EQ(LabelOfRemoveLabelId(labels, 11031), "");
+    EXPECT_EQ(LabelOfRemoveLabelId(labels, 11099), "");
+    EXPECT_EQ(LabelOfSetLabelId(",,a,R&D,", 11134), "R&D");
+    EXPECT_EQ(LabelOfSetLabelId(",,a,R&D,", 11135), "");
     // Never beyond the removal ids.
     wxString many = ",";
     for (int i = 0; i < 150; ++i)

@@ -1,0 +1,485 @@
+// Pasting, copying and typing history clips with the real program into programs we did not write: zenity's entry,
+// text box and form, xterm reading a line; the clipboard and the primary selection read back with xclip; labels
+// read from the database; the browser replaced by a stub on PATH. Screenshots of the menus, the toolbar at two
+// settings and the multiple-pasting dialog.
+#include "common/Screenshot.h"
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxsqlite3.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace qm::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ProgramHasPasteCommands() {
+    static const bool has = [] {
+        const std::string text = ReadFile(QM_PROGRAM_PATH);
+        return text.find("Modifier keys stayed down") != std::string::npos;
+    }();
+    return has;
+}
+
+#define SKIP_WITHOUT_PASTE()                                                                                           \
+    if (!ProgramHasPasteCommands())                                                                                    \
+    GTEST_SKIP() << "the program has no paste commands yet"
+
+fs::path DataFolder() {
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
+}
+
+fs::path HistoryFile() {
+    return DataFolder() / "vorbel.db";
+}
+
+std::string StripCr(std::string s) {
+    std::erase(s, '\r');
+    return s;
+}
+
+// The first visible window of the title (optionally of a process); empty when none.
+std::string FindWindow(const std::string& title, pid_t pid = 0) {
+    std::vector<std::string> argv{"xdotool", "search", "--all", "--onlyvisible"};
+    if (pid > 0) {
+        argv.push_back("--pid");
+        argv.push_back(std::to_string(pid));
+    }
+    argv.push_back("--name");
+    argv.push_back(title);
+    const auto ids = RunCommand(argv);
+    return ids && !ids->empty() ? ids->substr(0, ids->find('\n')) : std::string();
+}
+
+std::string Clipboard(const std::string& selection = "clipboard", const std::string& target = {}) {
+    std::vector<std::string> argv{"xclip", "-o", "-selection", selection};
+    if (!target.empty()) {
+        argv.push_back("-t");
+        argv.push_back(target);
+    }
+    return RunCommand(argv, 3s).value_or("<none>");
+}
+
+void Key(const std::string& keys) {
+    RunCommand({"xdotool", "key", "--clearmodifiers", keys});
+}
+
+class HistoryPasteE2ETest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(DataFolder());
+        // Not a first run, shown at start, no duplicate check: a capture of our own writes would show as a row.
+        options = "ConfigOK=1\nMinimizeOnRun=0\nNumberOfDuplicateCheck=0\nShowTooltipInMainWindow=0\n";
+    }
+
+    void TearDown() override {
+        targets.clear();
+        owners.clear();
+        if (program && program->IsStarted()) {
+            program->Signal(SIGTERM);
+            program->Wait(10s);
+        }
+    }
+
+    void StartProgram() {
+        std::ofstream(DataFolder() / "quillmere.cfg")
+            << "[Options]\n"
+            << options << "[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
+        program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
+        ASSERT_TRUE(program->IsStarted());
+        ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 20s)) << "no main window";
+        ASSERT_TRUE(WaitUntil([] { return fs::exists(HistoryFile()); }, 15s));
+    }
+
+    // The main window's title names the tab and the view: "Quillmere (Clipboard history : All clips)".
+    std::string MainWindow() { return FindWindow("^Quillmere \\(", program->GetPid()); }
+
+    // Another program owns the clipboard with `text` until it is taken from it; waits until the history has it.
+    void Copy(const std::string& text, const std::string& target = "UTF8_STRING") {
+        const size_t before = Rows();
+        const fs::path file = MakeTempDir("clip") / "text";
+        std::ofstream(file, std::ios::binary) << text;
+        owners.push_back(std::make_unique<Subprocess>(
+            std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", target, file.string()}));
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == before + 1; }, 10s)) << "not captured: " << text;
+    }
+
+    // What is on the clipboard before a paste; its owner (xclip) loses it when the paste writes the clipboard.
+    void Previous(const std::string& text) {
+        Copy(text);
+        previous = text;
+        previousOwner = owners.back().get();
+    }
+
+    // The paste wrote the clipboard (xclip lost it and ended) and put the previous text back.
+    bool WaitPasteDone() {
+        return WaitUntil([&] { return previousOwner->Wait(0ms).has_value() && Clipboard() == previous; }, 15s);
+    }
+
+    size_t Rows() { return Query("SELECT count(*) FROM log"); }
+
+    int Query(const std::string& sql) {
+        try {
+            wxSQLite3Database db;
+            db.Open(wxString::FromUTF8(HistoryFile().string()), wxEmptyString, WXSQLITE_OPEN_READONLY);
+            db.SetBusyTimeout(2000);
+            return db.ExecuteScalar(wxString::FromUTF8(sql));
+        } catch (const wxSQLite3Exception&) {
+            return -1;
+        }
+    }
+
+    std::string QueryText(const std::string& sql) {
+        try {
+            wxSQLite3Database db;
+            db.Open(wxString::FromUTF8(HistoryFile().string()), wxEmptyString, WXSQLITE_OPEN_READONLY);
+            db.SetBusyTimeout(2000);
+            wxSQLite3ResultSet r = db.ExecuteQuery(wxString::FromUTF8(sql));
+            return r.NextRow() ? r.GetAsString(0).utf8_string() : std::string();
+        } catch (const wxSQLite3Exception&) {
+            return "<error>";
+        }
+    }
+
+    // Starts a program that takes the paste; waits for its window and puts it in front.
+    std::string StartTarget(const std::vector<std::string>& argv, const std::string& title) {
+        targets.push_back(std::make_unique<Subprocess>(argv, true));
+        std::string window;
+        EXPECT_TRUE(WaitUntil([&] { return !(window = FindWindow("^" + title + "$")).empty(); }, 15s)) << title;
+        Activate(window);
+        return window;
+    }
+
+    static void Activate(const std::string& window) { RunCommand({"xdotool", "windowactivate", "--sync", window}); }
+
+    // The user comes to the program's window (its hotkey would do the same) with the target as the last window.
+    void ShowMainWindow() {
+        const std::string window = MainWindow();
+        if (window.empty()) {
+            // Hidden: the desktop's window list still knows it.
+            const auto ids = RunCommand(
+                {"xdotool", "search", "--all", "--pid", std::to_string(program->GetPid()), "--name", "^Quillmere \\("});
+            ASSERT_TRUE(ids && !ids->empty());
+            const std::string hidden = ids->substr(0, ids->find('\n'));
+            RunCommand({"xdotool", "windowmap", hidden});
+            Activate(hidden);
+        } else {
+            Activate(window);
+        }
+        SleepMs(300); // the list takes the focus
+    }
+
+    // The program's visible top-level windows (a message box has no title here).
+    size_t CountWindows() {
+        const auto ids = RunCommand(
+            {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program->GetPid()), "--name", ""});
+        return ids ? static_cast<size_t>(std::count(ids->begin(), ids->end(), '\n')) : 0;
+    }
+
+    bool WaitHidden() {
+        return WaitUntil([&] { return MainWindow().empty(); }, 10s);
+    }
+
+    // Ends the target by Return and gives what it printed.
+    std::string Finish(const std::string& window, size_t index = 0) {
+        Activate(window);
+        Key("Return");
+        targets[index]->Wait(10s);
+        return targets[index]->ReadOutput();
+    }
+
+    // Starts qm_clip_owner with the targets; waits until the history has the clip.
+    void Offer(const std::vector<std::string>& targetsAndValues) {
+        const size_t before = Rows();
+        std::vector<std::string> argv{QM_CLIP_OWNER_PATH};
+        argv.insert(argv.end(), targetsAndValues.begin(), targetsAndValues.end());
+        owners.push_back(std::make_unique<Subprocess>(argv));
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == before + 1; }, 10s));
+    }
+
+    std::string options;
+    std::unique_ptr<Subprocess> program;
+    std::vector<std::unique_ptr<Subprocess>> owners;
+    std::vector<std::unique_ptr<Subprocess>> targets;
+    std::string previous;
+    Subprocess* previousOwner = nullptr;
+};
+
+TEST_F(HistoryPasteE2ETest, ReturnPastesIntoTheWindowBeforeAndPutsTheClipboardBack) {
+    SKIP_WITHOUT_PASTE();
+    StartProgram();
+    Copy("alpha");
+    Copy("beta");
+    Previous("previous");
+    const size_t rows = Rows();
+    const std::string zenity = StartTarget({"zenity", "--entry", "--title=QmTarget", "--text=paste"}, "QmTarget");
+    ShowMainWindow();
+    Key("Up"); // from "previous" to "beta"
+    Key("Return");
+    ASSERT_TRUE(WaitHidden()) << "the window hides for the paste";
+    ASSERT_TRUE(WaitPasteDone()) << Clipboard();
+    SleepMs(500); // time for a capture of our own writes, which must not come
+    EXPECT_EQ(Rows(), rows) << "the paste added no row";
+    EXPECT_EQ(Finish(zenity), "beta\n");
+    EXPECT_TRUE(MainWindow().empty());
+}
+
+TEST_F(HistoryPasteE2ETest, ShiftReturnPastesAnHtmlClipAsPlainText) {
+    SKIP_WITHOUT_PASTE();
+    options += "RestoreClipboard=0\nHideWindowAfter=0\n"; // the pasted clip stays on the clipboard
+    StartProgram();
+    Offer({"text/html=<b>bold</b> words", "UTF8_STRING=bold words"});
+    const std::string zenity = StartTarget({"zenity", "--entry", "--title=QmTarget", "--text=paste"}, "QmTarget");
+    ShowMainWindow();
+    Key("shift+Return");
+    ASSERT_TRUE(WaitHidden());
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s)) << "back after the paste";
+    EXPECT_EQ(Clipboard(), "bold words");
+    EXPECT_EQ(Clipboard("clipboard", "TARGETS").find("text/html"), std::string::npos) << "no HTML on offer";
+    EXPECT_EQ(Finish(zenity), "bold words\n");
+
+    // Without Shift the HTML goes along.
+    const std::string again = StartTarget({"zenity", "--entry", "--title=QmAgain", "--text=paste"}, "QmAgain");
+    ShowMainWindow();
+    Key("Return");
+    ASSERT_TRUE(WaitHidden());
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s));
+    EXPECT_NE(Clipboard("clipboard", "TARGETS").find("text/html"), std::string::npos);
+    EXPECT_EQ(Finish(again, 1), "bold words\n");
+}
+
+TEST_F(HistoryPasteE2ETest, TwoSelectedClipsPasteAsOneTextOldestFirst) {
+    SKIP_WITHOUT_PASTE();
+    options += "HideWindowAfter=0\n";
+    StartProgram();
+    Copy("a");
+    Copy("b");
+    const std::string box = StartTarget({"zenity", "--text-info", "--editable", "--title=QmBox"}, "QmBox");
+    ShowMainWindow();
+    Key("shift+Up");
+    Key("Return");
+    ASSERT_TRUE(WaitHidden());
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s)) << "back after the paste";
+    EXPECT_EQ(Clipboard(), "b") << "restored after the paste";
+    // zenity's text box ends with its OK button (Return there would add a line).
+    Activate(box);
+    TakeScreenshot("history_two_clips_pasted");
+    Key("ctrl+Tab"); // out of the text, to Cancel
+    Key("Tab");
+    Key("Return");
+    targets[0]->Wait(10s);
+    EXPECT_EQ(StripCr(targets[0]->ReadOutput()), "a\n\nb");
+}
+
+TEST_F(HistoryPasteE2ETest, ShiftInsertReachesAReadingTerminalAndThePrimarySelectionComesBack) {
+    SKIP_WITHOUT_PASTE();
+    options += "HideWindowAfter=0\n";
+    StartProgram();
+    Copy("into the terminal");
+    Previous("the clipboard");
+    owners.push_back(std::make_unique<Subprocess>(
+        std::vector<std::string>{"sh", "-c", "printf 'old primary' | xclip -quiet -selection primary"}));
+    ASSERT_TRUE(WaitUntil([] { return Clipboard("primary") == "old primary"; }, 10s));
+    const fs::path out = MakeTempDir("xterm") / "line";
+    const std::string xterm = StartTarget(
+        {"xterm", "-T", "QmXterm", "-e", "sh", "-c", "read line; printf '%s' \"$line\" > " + out.string()}, "QmXterm");
+    ShowMainWindow();
+    Key("Up");
+    Key("Return");
+    ASSERT_TRUE(WaitHidden());
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s)) << "back after the paste";
+    EXPECT_EQ(Clipboard("primary"), "old primary");
+    EXPECT_EQ(Clipboard(), "the clipboard");
+    Activate(xterm);
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(out) && !ReadFile(out).empty(); }, 10s));
+    EXPECT_EQ(ReadFile(out), "into the terminal");
+}
+
+TEST_F(HistoryPasteE2ETest, CtrlZTypesTheClipWithoutTheClipboard) {
+    SKIP_WITHOUT_PASTE();
+    options += "HideWindowAfter=0\n";
+    StartProgram();
+    Copy("a\xc3\xbc\xe2\x82\xac x");
+    Previous("stays");
+    const std::string zenity = StartTarget({"zenity", "--entry", "--title=QmTarget", "--text=type"}, "QmTarget");
+    ShowMainWindow();
+    Key("Up");
+    Key("ctrl+z");
+    ASSERT_TRUE(WaitHidden());
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s)) << "back once typed";
+    EXPECT_FALSE(previousOwner->Wait(0ms).has_value()) << "type-in leaves the clipboard alone";
+    EXPECT_EQ(Finish(zenity), "a\xc3\xbc\xe2\x82\xac x\n");
+}
+
+TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {
+    SKIP_WITHOUT_PASTE();
+    options += "HideWindowAfter=0\n";
+    StartProgram();
+    Copy("first field");
+    Copy("second field");
+    const std::string form =
+        StartTarget({"zenity", "--forms", "--title=QmForm", "--add-entry=One", "--add-entry=Two"}, "QmForm");
+    ShowMainWindow();
+    Key("shift+Up");
+    Key("F6");
+    std::string dialog;
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(dialog = FindWindow("^Multiple Pasting$", program->GetPid())).empty(); }, 10s));
+    SleepMs(300);
+    TakeScreenshot("history_multiple_pasting");
+    Key("alt+s"); // one by one
+    Key("alt+t"); // separated by TAB ("&Text clips" shares the letter: the first press only moves the focus)
+    Key("space");
+    SleepMs(200);
+    TakeScreenshot("history_multiple_pasting_tab");
+    Key("Return"); // on a radio button: paste
+    ASSERT_TRUE(WaitHidden());
+    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 20s)) << "back after the paste";
+    Activate(form);
+    TakeScreenshot("history_one_by_one_pasted");
+    Key("Tab"); // Return in a field of the form does not end it: its OK button does
+    Key("Tab");
+    EXPECT_EQ(Finish(form), "first field|second field\n");
+    // The choices are kept.
+    program->Signal(SIGTERM);
+    program->Wait(10s);
+    const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
+    EXPECT_NE(config.find("SeparatorType=2"), std::string::npos) << config;
+    EXPECT_NE(config.find("AsPlainText=0"), std::string::npos);
+}
+
+TEST_F(HistoryPasteE2ETest, AltFourLabelsAndCtrlDeleteRefusesAStarredClip) {
+    SKIP_WITHOUT_PASTE();
+    StartProgram();
+    Copy("keep me");
+    ShowMainWindow();
+    Key("alt+4");
+    ASSERT_TRUE(WaitUntil([&] { return Query("SELECT starred FROM log WHERE description = 'keep me'") == 1; }, 10s))
+        << QueryText("SELECT group_concat(description || ':' || starred) FROM log");
+    EXPECT_EQ(QueryText("SELECT tags FROM log WHERE description = 'keep me'"), ",Important,");
+    const size_t windows = CountWindows();
+    Key("ctrl+Delete");
+    ASSERT_TRUE(WaitUntil([&] { return CountWindows() == windows + 1; }, 10s)) << "no message";
+    SleepMs(300);
+    TakeScreenshot("history_delete_starred_message");
+    Key("Return");
+    EXPECT_TRUE(WaitUntil([&] { return CountWindows() == windows; }, 10s));
+    EXPECT_EQ(Rows(), 1u) << "the starred clip stays";
+}
+
+TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
+    SKIP_WITHOUT_PASTE();
+    const fs::path stubs = MakeTempDir("stubs");
+    const fs::path log = stubs / "opened";
+    {
+        std::ofstream stub(stubs / "xdg-open");
+        stub << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log.string() << "'\n";
+    }
+    fs::permissions(stubs / "xdg-open", fs::perms::owner_all);
+    const std::string path = stubs.string() + ":" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    // No installed program claims web addresses on the test machine, so the toolkit runs xdg-open.
+    StartProgram();
+
+    Copy("read https://example.com/page now");
+    ShowMainWindow();
+    Key("alt+g");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
+    EXPECT_EQ(ReadFile(log), "https://example.com/page\n");
+
+    // A source URL another program's clipboard data named: only a web address is opened. The commands run in
+    // order, so once the second has opened its address the first has had its turn.
+    fs::remove(log);
+    Offer({"text/html=<p>local</p>", "UTF8_STRING=local", "text/x-moz-url-priv=file:///etc/passwd"});
+    ShowMainWindow();
+    Key("ctrl+shift+g");
+    Offer({"text/html=<p>web</p>", "UTF8_STRING=web", "text/x-moz-url-priv=https://example.org/src"});
+    ShowMainWindow();
+    Key("ctrl+shift+g");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
+    EXPECT_EQ(ReadFile(log), "https://example.org/src\n");
+}
+
+// ---- Screenshots ----
+
+class HistoryMenusE2ETest : public HistoryPasteE2ETest {
+protected:
+    // Opens a menu by its mnemonic (and submenus by theirs), shoots the screen, and closes the open levels one
+    // Escape at a time (one Escape more, with no menu open, would hide the window).
+    void Shoot(const std::string& name, const std::vector<std::string>& keys) {
+        ShowMainWindow();
+        const std::string window = MainWindow();
+        std::string active;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return (active = RunCommand({"xdotool", "getactivewindow"}).value_or("")) == window + "\n";
+            },
+            5s))
+            << window << " vs " << active;
+        const size_t base = CountWindows();
+        for (const std::string& key : keys) {
+            const size_t before = CountWindows();
+            Key(key);
+            EXPECT_TRUE(WaitUntil([&] { return CountWindows() > before; }, 5s)) << name << ": " << key;
+        }
+        SleepMs(300); // the last menu paints
+        TakeScreenshot(name);
+        for (int i = 0; i < 5 && CountWindows() > base; ++i) {
+            RunCommand({"xdotool", "key", "Escape"});
+            const size_t open = CountWindows();
+            WaitUntil([&] { return CountWindows() < open; }, 2s);
+        }
+        ASSERT_FALSE(MainWindow().empty());
+    }
+};
+
+TEST_F(HistoryMenusE2ETest, EveryMenuAndTheToolbar) {
+    SKIP_WITHOUT_PASTE();
+    options += "ToolbarSettings2=5\n";
+    StartProgram();
+    Copy("first");
+    Copy("second https://example.com");
+    Copy("third");
+    ShowMainWindow();
+    Key("alt+5"); // the newest gets Work, and a star
+    ASSERT_TRUE(WaitUntil([&] { return Query("SELECT count(*) FROM log WHERE starred = 1") == 1; }, 10s));
+    TakeScreenshot("history_toolbar_5");
+    Shoot("history_menu_file", {"alt+f"});
+    Shoot("history_menu_quick_options", {"alt+f", "q"});
+    Shoot("history_menu_clip", {"alt+c"});
+    Shoot("history_menu_advanced", {"alt+c", "a"});
+    Shoot("history_menu_create_snippet", {"alt+c", "a", "r"});
+    Shoot("history_menu_view", {"alt+v"});
+    Shoot("history_menu_number_of_clips", {"alt+v", "n"});
+    Shoot("history_menu_labels", {"alt+l"});
+    Shoot("history_menu_remove_label", {"alt+l", "l"});
+    Shoot("history_menu_help", {"alt+h"});
+    Shoot("history_menu_item", {"Menu"});
+}
+
+TEST_F(HistoryMenusE2ETest, OlderToolbarIcons) {
+    SKIP_WITHOUT_PASTE();
+    options += "ToolbarSettings2=2\n";
+    StartProgram();
+    Copy("one clip");
+    ShowMainWindow();
+    TakeScreenshot("history_toolbar_2");
+}
+
+} // namespace
