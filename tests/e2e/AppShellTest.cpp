@@ -33,6 +33,11 @@ fs::path CopyProgram(const fs::path& folder, const std::string& name) {
     fs::create_directories(folder);
     fs::path copy = folder / name;
     fs::copy_file(QM_PROGRAM_PATH, copy, fs::copy_options::overwrite_existing);
+    // An installation carries its resource archive and sounds beside the program.
+    const fs::path built = fs::path(QM_PROGRAM_PATH).parent_path();
+    fs::copy_file(built / "resource.bin", folder / "resource.bin", fs::copy_options::overwrite_existing);
+    if (fs::exists(built / "sounds"))
+        fs::copy(built / "sounds", folder / "sounds", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return copy;
 }
 
