@@ -407,10 +407,11 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     // order, so once the second has opened its address the first has had its turn.
     fs::remove(log);
     Offer({"text/html=<p>local</p>", "UTF8_STRING=local", "text/x-moz-url-priv=file:///etc/passwd"});
-    ShowMainWindow();
-    Key("ctrl+shift+g");
     Offer({"text/html=<p>web</p>", "UTF8_STRING=web", "text/x-moz-url-priv=https://example.org/src"});
     ShowMainWindow();
+    Key("Up"); // the file: address
+    Key("ctrl+shift+g");
+    Key("Down"); // the web address
     Key("ctrl+shift+g");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
     EXPECT_EQ(ReadFile(log), "https://example.org/src\n");
