@@ -7,10 +7,12 @@
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/Gallery.h"
+#include "ui/shell/HotkeyList.h"
 #include "ui/shell/LocalizationHelper.h"
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/UpdateChecker.h"
 #include "ui/shell/MainFrame.h"
+#include "ui/shell/MainFrameHotkeys.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
 #include "utility/Utilities.h"
@@ -114,6 +116,7 @@ bool MyApp::OnInit() {
     qm::app::InstallCrashHandler(crash);
 
     RegisterShellServices();
+    RegisterHotkeyServices();
     StartMainFrame();
     if (!pMainFrame)
         return false;
@@ -272,9 +275,14 @@ void MyApp::OnTerminateSignal(int) {
 }
 
 bool MyApp::Restart() {
+    // The new instance registers the same hotkeys, and a grab stays with the program that holds it.
+    CHotkeList hotkeys;
+    hotkeys.Load();
+    hotkeys.UnregisterAll(pMainFrame);
     const auto argv =
         qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
     if (!qm::app::StartDetached(argv)) {
+        hotkeys.RegisterAll(pMainFrame);
         wxMessageBox(_("Quillmere could not be started again. It keeps running."), GetAppDisplayName(),
                      wxOK | wxICON_ERROR);
         return false;
