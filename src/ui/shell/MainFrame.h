@@ -230,6 +230,7 @@ private:
     wxTimer clipboardRetryTimer;
     bool markedIconized = false;
     bool listening = false;
+    bool firstActivationDone = false;
     wxPoint screenCentre{-1, -1};
 
     // ---- Hotkeys and mouse gestures (MainFrameHotkeys.cpp) ----

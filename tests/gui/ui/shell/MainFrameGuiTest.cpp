@@ -12,6 +12,7 @@
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/ShowHtmlBox.h"
 #include "ui/kit/ThemePalette.h"
+#include "ui/kit/WindowManagerHelper.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/MyTabFrameBase.h"
 #include "utility/TickCount.h"
@@ -242,13 +243,16 @@ TEST_F(MainFrameTest, OpeningAtTheMouseNearTheLeftEdgeKeepsFivePixelsAndAlwaysOn
         return state && state->find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }));
 
+    // Past the first show's placement, which puts the window back where it was left.
+    ASSERT_TRUE(kit::PumpUntil([&] { return !frame->pLayoutHelper->IsPlacementPending(); }));
     frame->HideToTray();
     EXPECT_TRUE(frame->IsMarkedIconized());
     ASSERT_TRUE(PointerTo({10, 500}));
+    const int height = frame->GetSize().GetHeight(); // the size the placement works with
     frame->ShowMainWindow(true);
     EXPECT_TRUE(kit::PumpUntil([&] { return frame->IsShownOnScreen() && frame->GetPosition().x == 5; }))
         << frame->GetPosition().x;
-    const int expectedY = 500 - (2 * frame->GetSize().GetHeight()) / 3;
+    const int expectedY = 500 - (2 * height) / 3;
     EXPECT_TRUE(kit::PumpUntil([&] { return frame->GetPosition().y == std::max(expectedY, 5); }))
         << frame->GetPosition().y;
     EXPECT_FALSE(frame->IsMarkedIconized());
