@@ -317,7 +317,7 @@ void SNFrame::PostReloadDatabaseAfterFileChange() {
 }
 
 void SNFrame::ReloadDatabaseAfterFileChange() {
-    wxLogInfo("START Reload Database after file was changed");
+    wxLogDebug("START Reload Database after file was changed");
     if (!pProvider)
         return;
     const bool unsaved = pProvider->dirty;
