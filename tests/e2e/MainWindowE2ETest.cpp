@@ -229,3 +229,51 @@ TEST_F(MainWindowE2E, AlwaysOnTopIsTheAboveStateAndSigtermEndsWithTheOptionsSave
     EXPECT_NE(config.find("[Layout/SelDlg]"), std::string::npos) << config;
     EXPECT_NE(config.find("version=5.72"), std::string::npos) << config;
 }
+
+TEST_F(MainWindowE2E, EndUpReturnPastesTheOlderClipIntoZenityAndPutsTheNewerOneBack) {
+    // No duplicate check: a capture of the program's own writes would show as a row.
+    WriteConfig("NumberOfDuplicateCheck=0\nShowTooltipInMainWindow=0\n");
+    Start();
+    const size_t before = Rows().size();
+    ASSERT_TRUE(Copy("printf 'the older clip' | xclip -selection clipboard"));
+    ASSERT_TRUE(WaitForRows(before + 1));
+    ASSERT_TRUE(Copy("printf 'the newer clip' | xclip -selection clipboard"));
+    ASSERT_TRUE(WaitForRows(before + 2));
+    const size_t rows = Rows().size();
+
+    Subprocess zenity({"zenity", "--entry", "--title=QmPasteTarget", "--text=paste here"}, true);
+    std::string target;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            auto ids = RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                   std::to_string(zenity.GetPid()), "--name", "^QmPasteTarget$"});
+            target = ids && !ids->empty() ? ids->substr(0, ids->find('\n')) : std::string();
+            return !target.empty();
+        },
+        15s));
+    RunCommand({"xdotool", "windowactivate", "--sync", target});
+    // The user comes to our window from zenity; the list has the focus.
+    RunCommand({"xdotool", "windowactivate", "--sync", window});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return RunCommand({"xdotool", "getactivewindow"}).value_or("") == window + "\n";
+        },
+        5s));
+    SleepMs(200);
+    RunCommand({"xdotool", "key", "--clearmodifiers", "End"});
+    RunCommand({"xdotool", "key", "--clearmodifiers", "Up"});
+    RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});
+
+    // The window hides, the clip goes to zenity, the newer clip comes back on the clipboard.
+    EXPECT_TRUE(WaitUntil([&] { return MainWindow(program->GetPid()).empty(); }, 10s));
+    ASSERT_FALSE(program->Wait(1ms).has_value()) << "the program ended";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return RunCommand({"xclip", "-o", "-selection", "clipboard"}, 3s).value_or("") == "the newer clip";
+        },
+        10s));
+    RunCommand({"xdotool", "windowactivate", "--sync", target, "key", "--clearmodifiers", "Return"});
+    EXPECT_EQ(zenity.Wait(10s), 0);
+    EXPECT_EQ(zenity.ReadOutput(), "the older clip\n");
+    EXPECT_EQ(Rows().size(), rows);
+}

@@ -322,3 +322,56 @@ TEST_F(MainFrameTest, ShiftInsertIntoXtermPastesTheClipThroughThePrimarySelectio
         5000));
     EXPECT_EQ(typed, "into the terminal");
 }
+
+TEST_F(MainFrameTest, TabsTakeTheirPlaceAmongTheActiveGroupsMoveLeftAndUnload) {
+    const std::string folderText = folder.string();
+    Start(std::string(kShown) + "CurrentTabNumber=7\n" + "[Tab/1]\ntype=1\nTabName=One\nDBPath=" + folderText +
+          "/one.db\n[Tab/2]\ntype=1\nactive=0\nTabName=Two\nDBPath=" + folderText + "/two.db\n[Tab/3]\ntype=1\n" +
+          "TabName=Three\nDBPath=" + folderText + "/three.db\n[Tab/5]\ntype=1\nTabName=Five\n");
+    auto pageTitles = [&] {
+        std::vector<std::string> titles;
+        for (size_t i = 0; i < frame->pNotebook->GetPageCount(); ++i)
+            titles.push_back(frame->pNotebook->GetPageText(i).utf8_string());
+        return titles;
+    };
+    auto tabTitles = [&] {
+        std::vector<std::string> titles;
+        for (MyTabFrameBase* tab : frame->Tabs)
+            titles.push_back(tab->tabTitle.utf8_string());
+        return titles;
+    };
+    // Group 2 is inactive and group 4 is missing, so group 5 is never reached.
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"One", "Three"}));
+    EXPECT_EQ(tabTitles(), pageTitles());
+    EXPECT_EQ(frame->pHistoryTab, frame->FindTabByPath("/Tab/3"));
+    // "/Options/CurrentTabNumber" past the pages leaves the notebook's own choice (the last page inserted).
+    EXPECT_EQ(frame->pNotebook->GetSelection(), 1);
+    EXPECT_EQ(frame->pCurrentTab, frame->FindTabByPath("/Tab/3"));
+    EXPECT_EQ(frame->FindTabByPath("/Tab/3")->GetId(), ID_FIRST_TAB + 1);
+
+    // Activated later, group 2 goes between 1 and 3 and becomes the current page.
+    wxConfigBase::Get()->Write("/Tab/2/active", true);
+    frame->LoadTab("/Tab/2", true);
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(tabTitles(), pageTitles());
+    EXPECT_EQ(frame->pCurrentTab, frame->FindTabByPath("/Tab/2"));
+    EXPECT_TRUE(frame->IsActiveTab(frame->FindTabByPath("/Tab/2")));
+
+    frame->MoveTabLeft(frame->FindTabByPath("/Tab/3"));
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"One", "Three", "Two"}));
+    EXPECT_EQ(tabTitles(), pageTitles());
+    EXPECT_EQ(frame->pCurrentTab, frame->FindTabByPath("/Tab/3"));
+
+    frame->LoadTab("/Tab/3", false);
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(tabTitles(), pageTitles());
+    EXPECT_NE(frame->pHistoryTab, nullptr);
+    EXPECT_EQ(frame->FindTabByPath("/Tab/3"), nullptr);
+    EXPECT_NE(frame->pCurrentTab, nullptr);
+    EXPECT_TRUE(frame->IsActiveTab(frame->pCurrentTab));
+
+    // A tab's backup folder is made private.
+    const wxString backup = frame->GetBackupPath("/Tab/2");
+    EXPECT_EQ(backup, DataFolder + "Backup");
+    EXPECT_EQ(fs::status(backup.utf8_string()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
