@@ -14,6 +14,7 @@
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/WindowManagerHelper.h"
 #include "ui/shell/MainFrame.h"
+#include "ui/shell/MainFrameServices.h"
 #include "ui/shell/MyTabFrameBase.h"
 #include "utility/TickCount.h"
 
@@ -374,4 +375,34 @@ TEST_F(MainFrameTest, TabsTakeTheirPlaceAmongTheActiveGroupsMoveLeftAndUnload) {
     const wxString backup = frame->GetBackupPath("/Tab/2");
     EXPECT_EQ(backup, DataFolder + "Backup");
     EXPECT_EQ(fs::status(backup.utf8_string()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(MainFrameTest, OptionsOkReloadsTheFiltersAndARelaunchThatCannotStartKeepsTheWindowAndSavesAgainAtTheEnd) {
+    Start(kShown);
+    MainFrameServices& services = GetMainFrameServices();
+    const MainFrameServices saved = services;
+    bool modalWhileShown = false;
+    services.showOptionsDialog = [&](MainFrame& shown) {
+        modalWhileShown = shown.ModalDialogShown;
+        wxConfigBase::Get()->Write("/Options/HotKeyAppsFilter", "/usr/bin/Game.EXE*");
+        shown.RestartRequested = true; // the language changed
+        return static_cast<int>(wxID_OK);
+    };
+    wxCommandEvent options(wxEVT_MENU, wxID_PREFERENCES);
+    frame->GetEventHandler()->ProcessEvent(options);
+    services = saved;
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_FALSE(frame->ModalDialogShown);
+    EXPECT_EQ(frame->HotKeyAppsPattern, "*game*");
+    // This process is no program that can start itself again: the window stays, its options were saved first.
+    kit::Pump(200);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(wxConfigBase::Get()->HasEntry("/Options/CurrentTabNumber"));
+
+    // The real end saves again.
+    qm::GetLiveOptions().ExitConfirmation = false;
+    qm::GetLiveOptions().CountPaste = 31;
+    frame->Quit(false);
+    EXPECT_TRUE(kit::PumpUntil([&] { return !frame; }, 3000));
+    EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Stat/CountPaste", 0), 31);
 }
