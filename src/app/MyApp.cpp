@@ -13,6 +13,8 @@
 #include "ui/shell/UpdateChecker.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/MainFrameHotkeys.h"
+#include "ui/snippets/SNFrame.h"
+#include "ui/snippets/SnippetsServices.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
 #include "utility/Utilities.h"
@@ -83,10 +85,11 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
 }
 
 bool MyApp::OnInit() {
-    // wxGTK sends no session events: the desktop ends us with SIGTERM (or SIGHUP with the terminal). Handled
-    // from the event loop, so one that arrives during start-up takes effect once the loop runs.
+    // wxGTK sends no session events: the desktop ends us with SIGTERM (SIGHUP with the terminal, SIGINT on Ctrl+C).
+    // Handled from the event loop, so one that arrives during start-up takes effect once the loop runs.
     SetSignalHandler(SIGTERM, &MyApp::OnTerminateSignal);
     SetSignalHandler(SIGHUP, &MyApp::OnTerminateSignal);
+    SetSignalHandler(SIGINT, &MyApp::OnTerminateSignal);
     if (!wxApp::OnInit())
         return false;
     pMainFrame = nullptr;
@@ -117,6 +120,7 @@ bool MyApp::OnInit() {
 
     RegisterShellServices();
     RegisterHotkeyServices();
+    RegisterSnippetsServices();
     StartMainFrame();
     if (!pMainFrame)
         return false;
@@ -241,6 +245,8 @@ void MyApp::EndSession() {
     if (m_sessionEnded)
         return;
     m_sessionEnded = true;
+    // Snippets live in memory until their save timer fires: write them before anything else can go wrong.
+    SaveAllSnippetsDatabases();
     if (auto* config = wxConfigBase::Get(false))
         config->Flush();
     // Windows must not go while a modal dialog's loop runs above them: end those loops first.

@@ -55,7 +55,7 @@ private:
     void InitFolders();
     void InitConfig();
     void InitWebLinks();
-    // The end of the session (SIGTERM, SIGHUP, or the toolkit's session events): the first call saves and
+    // The end of the session (SIGTERM, SIGHUP, SIGINT, or the toolkit's session events): the first call saves and
     // closes, later ones do nothing.
     void EndSession();
     void CloseWhenBackInMainLoop();
