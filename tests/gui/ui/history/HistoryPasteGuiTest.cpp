@@ -197,8 +197,7 @@ TEST_F(HistoryPasteGuiTest, MultiplePastingEnterAddsALineInTheSeparatorAndCancel
     EXPECT_TRUE(dialog->pAsPlainText->GetValue());
     EXPECT_FALSE(dialog->pImages->IsEnabled()) << "a plain-text paste takes no pictures";
     EXPECT_FALSE(dialog->pSeparator->IsEnabled());
-    dialog->Show();
-    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+    ASSERT_TRUE(kit::ShowActive(dialog)) << "the typed keys go to the active window";
     dialog->pOther->SetValue(true);
     wxCommandEvent chosen(wxEVT_RADIOBUTTON, ID_MP_OTHER);
     dialog->GetEventHandler()->ProcessEvent(chosen);
