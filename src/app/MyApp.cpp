@@ -7,10 +7,14 @@
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/Gallery.h"
+#include "ui/shell/HotkeyList.h"
 #include "ui/shell/LocalizationHelper.h"
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/UpdateChecker.h"
 #include "ui/shell/MainFrame.h"
+#include "ui/shell/MainFrameHotkeys.h"
+#include "ui/snippets/SNFrame.h"
+#include "ui/snippets/SnippetsServices.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
 #include "utility/Utilities.h"
@@ -90,8 +94,8 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser) {
 }
 
 bool MyApp::OnInit() {
-    // wxGTK sends no session events: the desktop ends us with SIGTERM (SIGHUP or SIGINT from a terminal). Handled
-    // from the event loop, so one that arrives during start-up takes effect once the loop runs.
+    // wxGTK sends no session events: the desktop ends us with SIGTERM (SIGHUP with the terminal, SIGINT on Ctrl+C).
+    // Handled from the event loop, so one that arrives during start-up takes effect once the loop runs.
     SetSignalHandler(SIGTERM, &MyApp::OnTerminateSignal);
     SetSignalHandler(SIGHUP, &MyApp::OnTerminateSignal);
     SetSignalHandler(SIGINT, &MyApp::OnTerminateSignal);
@@ -124,6 +128,8 @@ bool MyApp::OnInit() {
     qm::app::InstallCrashHandler(crash);
 
     RegisterShellServices();
+    RegisterHotkeyServices();
+    RegisterSnippetsServices();
     StartMainFrame();
     if (!pMainFrame)
         return false;
@@ -250,6 +256,8 @@ void MyApp::EndSession() {
     if (m_sessionEnded)
         return;
     m_sessionEnded = true;
+    // Snippets live in memory until their save timer fires: write them before anything else can go wrong.
+    SaveAllSnippetsDatabases();
     if (auto* config = wxConfigBase::Get(false))
         config->Flush();
     // Windows must not go while a modal dialog's loop runs above them: end those loops first.
@@ -284,9 +292,14 @@ void MyApp::OnTerminateSignal(int) {
 }
 
 bool MyApp::Restart() {
+    // The new instance registers the same hotkeys, and a grab stays with the program that holds it.
+    CHotkeList hotkeys;
+    hotkeys.Load();
+    hotkeys.UnregisterAll(pMainFrame);
     const auto argv =
         qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
     if (!qm::app::StartDetached(argv)) {
+        hotkeys.RegisterAll(pMainFrame);
         wxMessageBox(_("Quillmere could not be started again. It keeps running."), GetAppDisplayName(),
                      wxOK | wxICON_ERROR);
         return false;

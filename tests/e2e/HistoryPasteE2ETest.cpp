@@ -91,6 +91,9 @@ protected:
         targets.clear();
         owners.clear();
         if (program && program->IsStarted()) {
+            // The main window may still be finishing its showing after the last command; a quit handled during
+            // its own wait there is the main window's to survive, not what these tests look at.
+            SleepMs(500);
             program->Signal(SIGTERM);
             program->Wait(10s);
         }
@@ -191,6 +194,16 @@ protected:
         return ids ? static_cast<size_t>(std::count(ids->begin(), ids->end(), '\n')) : 0;
     }
 
+    // The window is back in front after a paste or type-in (HideWindowAfter off): the command has ended.
+    bool WaitBack(std::chrono::milliseconds timeout = 20s) {
+        return WaitUntil(
+            [&] {
+                const std::string window = MainWindow();
+                return !window.empty() && RunCommand({"xdotool", "getactivewindow"}).value_or("") == window + "\n";
+            },
+            timeout);
+    }
+
     bool WaitHidden() {
         return WaitUntil([&] { return MainWindow().empty(); }, 10s);
     }
@@ -248,7 +261,7 @@ TEST_F(HistoryPasteE2ETest, ShiftReturnPastesAnHtmlClipAsPlainText) {
     ShowMainWindow();
     Key("shift+Return");
     ASSERT_TRUE(WaitHidden());
-    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s)) << "back after the paste";
+    ASSERT_TRUE(WaitBack(15s)) << "back after the paste";
     EXPECT_EQ(Clipboard(), "bold words");
     EXPECT_EQ(Clipboard("clipboard", "TARGETS").find("text/html"), std::string::npos) << "no HTML on offer";
     EXPECT_EQ(Finish(zenity), "bold words\n");
@@ -258,7 +271,7 @@ TEST_F(HistoryPasteE2ETest, ShiftReturnPastesAnHtmlClipAsPlainText) {
     ShowMainWindow();
     Key("Return");
     ASSERT_TRUE(WaitHidden());
-    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s));
+    ASSERT_TRUE(WaitBack(15s));
     EXPECT_NE(Clipboard("clipboard", "TARGETS").find("text/html"), std::string::npos);
     EXPECT_EQ(Finish(again, 1), "bold words\n");
 }
@@ -274,7 +287,7 @@ TEST_F(HistoryPasteE2ETest, TwoSelectedClipsPasteAsOneTextOldestFirst) {
     Key("shift+Up");
     Key("Return");
     ASSERT_TRUE(WaitHidden());
-    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s)) << "back after the paste";
+    ASSERT_TRUE(WaitBack(15s)) << "back after the paste";
     EXPECT_EQ(Clipboard(), "b") << "restored after the paste";
     // zenity's text box ends with its OK button (Return there would add a line).
     Activate(box);
@@ -302,7 +315,7 @@ TEST_F(HistoryPasteE2ETest, ShiftInsertReachesAReadingTerminalAndThePrimarySelec
     Key("Up");
     Key("Return");
     ASSERT_TRUE(WaitHidden());
-    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s)) << "back after the paste";
+    ASSERT_TRUE(WaitBack(15s)) << "back after the paste";
     EXPECT_EQ(Clipboard("primary"), "old primary");
     EXPECT_EQ(Clipboard(), "the clipboard");
     Activate(xterm);
@@ -322,7 +335,7 @@ TEST_F(HistoryPasteE2ETest, CtrlZTypesTheClipWithoutTheClipboard) {
     Key("Up");
     Key("ctrl+z");
     ASSERT_TRUE(WaitHidden());
-    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 15s)) << "back once typed";
+    ASSERT_TRUE(WaitBack(15s)) << "back once typed";
     EXPECT_FALSE(previousOwner->Wait(0ms).has_value()) << "type-in leaves the clipboard alone";
     EXPECT_EQ(Finish(zenity), "a\xc3\xbc\xe2\x82\xac x\n");
 }
@@ -350,7 +363,7 @@ TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {
     TakeScreenshot("history_multiple_pasting_tab");
     Key("Return"); // on a radio button: paste
     ASSERT_TRUE(WaitHidden());
-    ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 20s)) << "back after the paste";
+    ASSERT_TRUE(WaitBack(20s)) << "back after the paste";
     Activate(form);
     TakeScreenshot("history_one_by_one_pasted");
     Key("Tab"); // Return in a field of the form does not end it: its OK button does
@@ -407,10 +420,11 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     // order, so once the second has opened its address the first has had its turn.
     fs::remove(log);
     Offer({"text/html=<p>local</p>", "UTF8_STRING=local", "text/x-moz-url-priv=file:///etc/passwd"});
-    ShowMainWindow();
-    Key("ctrl+shift+g");
     Offer({"text/html=<p>web</p>", "UTF8_STRING=web", "text/x-moz-url-priv=https://example.org/src"});
     ShowMainWindow();
+    Key("Up"); // the file: address
+    Key("ctrl+shift+g");
+    Key("Down"); // the web address
     Key("ctrl+shift+g");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
     EXPECT_EQ(ReadFile(log), "https://example.org/src\n");
@@ -471,6 +485,28 @@ TEST_F(HistoryMenusE2ETest, EveryMenuAndTheToolbar) {
     Shoot("history_menu_remove_label", {"alt+l", "l"});
     Shoot("history_menu_help", {"alt+h"});
     Shoot("history_menu_item", {"Menu"});
+}
+
+TEST_F(HistoryMenusE2ETest, DarkMenusAndDialog) {
+    SKIP_WITHOUT_PASTE();
+    options += "Theme=2\n";
+    StartProgram();
+    Copy("first");
+    Copy("second");
+    Shoot("history_menu_clip_dark", {"alt+c"});
+    Shoot("history_menu_labels_dark", {"alt+l"});
+    Shoot("history_menu_item_dark", {"Menu"});
+    ShowMainWindow();
+    Key("shift+Up");
+    Key("F6");
+    std::string dialog;
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(dialog = FindWindow("^Multiple Pasting$", program->GetPid())).empty(); }, 10s));
+    SleepMs(300); // painted
+    TakeScreenshot("history_multiple_pasting_dark");
+    Key("Escape");
+    EXPECT_TRUE(WaitUntil([&] { return FindWindow("^Multiple Pasting$", program->GetPid()).empty(); }, 10s));
+    EXPECT_FALSE(MainWindow().empty()) << "Cancel pastes nothing and keeps the window";
 }
 
 TEST_F(HistoryMenusE2ETest, OlderToolbarIcons) {

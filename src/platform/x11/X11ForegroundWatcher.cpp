@@ -46,7 +46,7 @@ void X11ForegroundWatcher::Drain() {
     if (!m_display)
         return;
     bool changed = false;
-    {
+    do {
         X11ErrorTrap trap(m_display);
         while (XPending(m_display) > 0) {
             XEvent ev;
@@ -54,7 +54,8 @@ void X11ForegroundWatcher::Drain() {
             if (ev.type == PropertyNotify && ev.xproperty.atom == m_netActiveWindow)
                 changed = true;
         }
-    }
+        // The trap's closing sync may read more events into Xlib's queue, where the socket no longer shows them.
+    } while (XEventsQueued(m_display, QueuedAlready) > 0);
     if (!changed)
         return;
     // Several notifications in one batch: only where the focus ended up matters.

@@ -45,7 +45,7 @@ void X11SelectionWatcher::Drain() {
     if (!m_display)
         return;
     std::vector<Window> owners;
-    {
+    do {
         X11ErrorTrap trap(m_display);
         while (XPending(m_display) > 0) {
             XEvent ev;
@@ -56,7 +56,9 @@ void X11SelectionWatcher::Drain() {
             if (sel.selection == m_selection && sel.subtype == XFixesSetSelectionOwnerNotify)
                 owners.push_back(sel.owner);
         }
-    }
+        // The trap's closing sync reads what arrived meanwhile into Xlib's queue, where the socket no longer shows
+        // it: left there, a change would wait for some other wake-up of the loop.
+    } while (XEventsQueued(m_display, QueuedAlready) > 0);
     for (Window owner : owners)
         if (m_onChange)
             m_onChange(owner);

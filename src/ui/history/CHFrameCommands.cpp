@@ -26,6 +26,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 using namespace qm::history;
 
@@ -161,10 +162,13 @@ void CHFrame::BindCommandHandlers() {
         [this](wxTreeEvent&) {
             if (pTree->GetSelectedItemsInOrder().size() > 1)
                 vetoSelectionChange = true;
+            wxWeakRef<CHFrame> self(this);
             YieldToEvents();
             Pause(0);
             Pause(25);
             Pause(0);
+            if (!self)
+                return; // a quit was handled meanwhile
             wxQueueEvent(this,
                          new wxCommandEvent(wxEVT_MENU, qm::GetLiveOptions().PastingClipIsDefaultAction ? ID_CH_PASTE
                                                                                                         : ID_CH_COPY));
@@ -203,14 +207,14 @@ void CHFrame::BindCommandHandlers() {
             if (!AreQuickCopyKeysReleased(qm::platform::GetPlatform()))
                 return;
             pKeyReleaseTimer->Stop();
-            HistoryPasteHost& host = GetHistoryPasteHost();
-            host.HidePreviewTip();
+            GetHistoryPasteHost().HidePreviewTip();
             YieldToEvents();
+            // Asked anew: the main window may have gone during the yield.
             if (qm::GetLiveOptions().AutomaticalyPasteClipAtQuickCopy) {
-                host.SendPasteKeystroke();
-                host.CountCopyPaste(false);
+                GetHistoryPasteHost().SendPasteKeystroke();
+                GetHistoryPasteHost().CountCopyPaste(false);
             } else {
-                host.CountCopyPaste(true);
+                GetHistoryPasteHost().CountCopyPaste(true);
             }
         },
         TIMER_ID_CH_KEY_RELEASE);
@@ -389,6 +393,7 @@ void CHFrame::RunMultiplePasting() {
         return;
     const std::shared_ptr<MultiplePastingContolData> settings = dialog.GetSettings();
     const std::vector<wxTreeItemId> selected = pTree->GetSelectedItemsInOrder();
+    wxWeakRef<CHFrame> self(this);
     if (settings->asPlainText) {
         SelectedClipsMerger merger(pTree);
         merger.isTexts = settings->isTexts;
@@ -400,7 +405,7 @@ void CHFrame::RunMultiplePasting() {
     } else {
         PasteContent(nullptr, false, settings);
     }
-    if (qm::GetLiveOptions().PastedItemsHighlightStyle != 0)
+    if (self && qm::GetLiveOptions().PastedItemsHighlightStyle != 0)
         for (const wxTreeItemId& item : selected)
             HighlightPastedItem(item);
 }

@@ -141,6 +141,9 @@ void CHFrame::OnKeyDown(wxKeyEvent& event) {
     case HistoryKeyAction::FocusList:
         pTree->SetFocus();
         return;
+    case HistoryKeyAction::ItemMenu:
+        ShowItemMenu(wxDefaultPosition);
+        return;
     case HistoryKeyAction::StartSearch:
         // The character comes with the key's character event, which the list passes on to the search box.
         forwardTypedChar = true;

@@ -17,6 +17,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 using namespace qm::history;
 
@@ -259,8 +260,10 @@ void CHFrame::ShowItemMenu(const wxPoint& listPoint) {
     pLabelsMenu = labels;
     pRemoveLabelItem = removeLabel;
 
+    wxWeakRef<CHFrame> self(this);
     PopupMenu(pItemMenu, point);
-
+    if (!self)
+        return; // the program ended while the menu was up
     pLabelsMenu = barLabels;
     pRemoveLabelItem = barRemoveLabel;
     pItemMenu->Destroy(lent); // with its copy of the Labels menu
@@ -312,7 +315,10 @@ void CHFrame::ShowStarMenu(const wxTreeItemId& clicked) {
     HistoryPasteHost& host = GetHistoryPasteHost();
     host.HidePreviewTip();
     host.SetModalDialogShown(true);
+    wxWeakRef<CHFrame> self(this);
     const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+    if (!self)
+        return;
     const StarMenuAction action = DecideStarChoice(chosen, removeStarId, ID_CH_MANAGE_LABELS, labelIds, checked);
     switch (action.choice) {
     case StarChoice::RemoveStar:

@@ -22,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
+#include <wx/weakref.h>
 
 using namespace qm::history;
 
@@ -40,20 +41,20 @@ bool IsShiftDown() {
     return keys && keys->IsKeyDown(qm::VK_SHIFT);
 }
 
+// The main window is asked anew at each step: a quit handled during a pause may have closed it.
 PasteShell MakePasteShell(wxWindow* owner) {
-    HistoryPasteHost& host = GetHistoryPasteHost();
     PasteShell shell;
-    shell.setListenerArmed = [&host](bool armed) { host.SetClipboardListenerArmed(armed); };
-    shell.noteOwnClipboardWrite = [&host] { host.NoteOwnClipboardWrite(); };
-    shell.countPaste = [&host] { host.CountCopyPaste(false); };
-    shell.hideToTray = [&host] { host.HideToTray(); };
-    shell.showMainWindow = [&host] { host.ShowMainWindowAtCaret(); };
-    shell.activateTarget = [&host] { host.ActivatePasteTarget(); };
-    shell.sendPasteKeystroke = [&host] { host.SendPasteKeystroke(); };
-    shell.hidePreviewTip = [&host] { host.HidePreviewTip(); };
+    shell.setListenerArmed = [](bool armed) { GetHistoryPasteHost().SetClipboardListenerArmed(armed); };
+    shell.noteOwnClipboardWrite = [] { GetHistoryPasteHost().NoteOwnClipboardWrite(); };
+    shell.countPaste = [] { GetHistoryPasteHost().CountCopyPaste(false); };
+    shell.hideToTray = [] { GetHistoryPasteHost().HideToTray(); };
+    shell.showMainWindow = [] { GetHistoryPasteHost().ShowMainWindowAtCaret(); };
+    shell.activateTarget = [] { GetHistoryPasteHost().ActivatePasteTarget(); };
+    shell.sendPasteKeystroke = [] { GetHistoryPasteHost().SendPasteKeystroke(); };
+    shell.hidePreviewTip = [] { GetHistoryPasteHost().HidePreviewTip(); };
     shell.yield = &YieldToEvents;
     shell.now = &GetTickCount;
-    shell.restoreFilter = host.GetRestoreFilter();
+    shell.restoreFilter = GetHistoryPasteHost().GetRestoreFilter();
     shell.owner = owner;
     return shell;
 }
@@ -69,16 +70,21 @@ PasteOptions MakePasteOptions() {
     return options;
 }
 
-// Clears a busy flag however the scope is left.
+// Sets a busy flag of the tab for a scope that runs the event loop; the tab may be gone at its end (a quit handled
+// during a pause), and then nothing is touched.
 class BusyScope {
 public:
-    explicit BusyScope(bool& flag) : flag(flag) { flag = true; }
-    ~BusyScope() { flag = false; }
+    BusyScope(CHFrame* tab, bool CHFrame::*flag) : tab(tab), flag(flag) { tab->*flag = true; }
+    ~BusyScope() {
+        if (tab)
+            tab.get()->*flag = false;
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
-    bool& flag;
+    wxWeakRef<CHFrame> tab;
+    bool CHFrame::*flag;
 };
 
 } // namespace
@@ -87,15 +93,17 @@ bool CHFrame::PasteContent(const std::shared_ptr<MCContentDataBase>& content, bo
                            const std::shared_ptr<MultiplePastingContolData>& settings) {
     if (pasteBusy)
         return false; // one paste at a time: a hotkey pressed during the pauses is dropped
-    BusyScope busy(pasteBusy);
+    BusyScope busy(this, &CHFrame::pasteBusy);
     PasteSequence sequence(qm::platform::GetPlatform(), MakePasteShell(this), MakePasteOptions());
     if (!settings)
         return sequence.PasteContent(content, keepWindow);
-    MyDataProvider* provider = IsDatabaseOpen() ? pProvider.get() : nullptr;
+    wxWeakRef<CHFrame> self(this);
     return sequence.PasteOneByOne(
         GetSelectedClipItems(*pTree), *settings,
-        [provider](std::int32_t id) {
-            return provider ? provider->GetClipboardContentDataBase(id, false) : std::shared_ptr<MCContentDataBase>();
+        [self](std::int32_t id) {
+            if (!self || !self->IsDatabaseOpen())
+                return std::shared_ptr<MCContentDataBase>();
+            return self->pProvider->GetClipboardContentDataBase(id, false);
         },
         keepWindow);
 }
@@ -124,16 +132,19 @@ bool CHFrame::PasteSelectedItems(bool plain) {
             return false;
         if (plain)
             ReduceToPlainText(content);
+        wxWeakRef<CHFrame> self(this);
         const bool pasted = PasteContent(content, false, nullptr);
-        HighlightPastedItem();
+        if (self)
+            HighlightPastedItem();
         return pasted;
     }
     // Several clips: one text, oldest first whatever the list's orientation.
     SelectedClipsMerger merger(pTree);
     merger.SetSeparator("\r\n\r\n");
     merger.isReverse = pTree->newestAtTop;
+    wxWeakRef<CHFrame> self(this);
     const bool pasted = PasteContent(MakeTextContent(merger.Merge()), false, nullptr);
-    if (pasted && qm::GetLiveOptions().PastedItemsHighlightStyle != 0)
+    if (self && pasted && qm::GetLiveOptions().PastedItemsHighlightStyle != 0)
         for (const wxTreeItemId& item : selected)
             HighlightPastedItem(item);
     return pasted;
@@ -170,7 +181,7 @@ bool CHFrame::CopyItemToClipboard(std::int32_t id, bool plain) {
         HighlightPastedItem();
     }
     CopyShell shell;
-    shell.setListenerArmed = [&host](bool armed) { host.SetClipboardListenerArmed(armed); };
+    shell.setListenerArmed = [](bool armed) { GetHistoryPasteHost().SetClipboardListenerArmed(armed); };
     shell.skipDuplicateCheck = [this] { skipDuplicateCheck = true; };
     shell.yield = &YieldToEvents;
     shell.owner = this;
@@ -206,13 +217,12 @@ void CHFrame::TypeInFocusedItem() {
     const std::optional<wxString> text = TypeInText(pProvider->GetDescriptionById(id), pTree->GetMyItemType(focused));
     if (!text)
         return;
-    BusyScope busy(pasteBusy);
-    HistoryPasteHost& host = GetHistoryPasteHost();
-    host.CountCopyPaste(false);
+    BusyScope busy(this, &CHFrame::pasteBusy);
+    GetHistoryPasteHost().CountCopyPaste(false);
     HighlightPastedItem();
-    host.HidePreviewTip();
-    host.HideToTray();
-    host.ActivatePasteTarget();
+    GetHistoryPasteHost().HidePreviewTip();
+    GetHistoryPasteHost().HideToTray();
+    GetHistoryPasteHost().ActivatePasteTarget();
 
     // The command's own key is Ctrl+Z: wait until Ctrl is up, a few seconds at most.
     qm::platform::KeyInjector* keys = qm::platform::GetPlatform().GetKeyInjector();
@@ -229,8 +239,9 @@ void CHFrame::TypeInFocusedItem() {
         qm::TypeTextByKeystrokes(*text);
     else
         wxLogWarning("Ctrl stayed down: the text was not typed");
+    // The typing ran the event loop: the main window is asked anew.
     if (!qm::GetLiveOptions().HideWindowAfter)
-        host.ShowMainWindowAtCaret();
+        GetHistoryPasteHost().ShowMainWindowAtCaret();
 }
 
 void CHFrame::HighlightPastedItem(const wxTreeItemId& item) {
@@ -262,12 +273,16 @@ void CHFrame::QuickCopy(bool newer, bool plain) {
             clip->PutToClipboard(clipboard, live.AddClipboardViewerIgnoreFormatWhenCopying);
         clipboard.Close();
     }
+    wxWeakRef<CHFrame> self(this);
     YieldToEvents();
-    host.SetClipboardListenerArmed(true);
+    if (!self)
+        return; // a quit was handled meanwhile
+    HistoryPasteHost& shown = GetHistoryPasteHost();
+    shown.SetClipboardListenerArmed(true);
     quickCopyId = clip->id;
 
     if (!pKeyReleaseTimer->IsRunning())
-        quickCopyTipPosition = host.GetCaretPosition(true) + wxPoint(20, 20);
+        quickCopyTipPosition = shown.GetCaretPosition(true) + wxPoint(20, 20);
     ClipPreviewData preview;
     preview.appname = wxString::Format("%u", static_cast<unsigned>(quickCopyPosition));
     if (clip->type == ClipTypeImage) {
@@ -279,14 +294,14 @@ void CHFrame::QuickCopy(bool newer, bool plain) {
     }
     if (!preview.hasImage)
         preview.description = clip->description;
-    host.ShowPreviewTip(preview, quickCopyTipPosition.x, quickCopyTipPosition.y, 0);
+    shown.ShowPreviewTip(preview, quickCopyTipPosition.x, quickCopyTipPosition.y, 0);
     pKeyReleaseTimer->Start(100, wxTIMER_CONTINUOUS);
 }
 
 void CHFrame::PasteClipboardAsPlainText() {
     if (plainPasteBusy)
         return;
-    BusyScope busy(plainPasteBusy);
+    BusyScope busy(this, &CHFrame::plainPasteBusy);
     auto content = std::make_shared<MCContentDataBase>();
     CurrentFormatFilter = pPlainTextFilter.get();
     bool read = false;

@@ -112,6 +112,8 @@ HistoryKeyRoute NoModifier(const HistoryKeyPress& key, const HistoryKeyContext& 
     }
     if (k == WXK_F9)
         return Route(A::PostButton, 11019);
+    if ((k == WXK_MENU || k == WXK_WINDOWS_MENU) && list)
+        return Route(A::ItemMenu);
     if (list) {
         const bool printable = key.unicode > 32 && key.unicode != 127;
         if (printable || IsKeypadDigit(k) || IsKeypadOperator(k) || k == WXK_BACK || k == WXK_DELETE)

@@ -43,6 +43,7 @@ enum class HistoryKeyAction {
     ApplyFilter,     // apply the waiting filter now
     FocusList,
     StartSearch, // the search box takes the focus and the typed character
+    ItemMenu,    // the item menu in the middle of the tab (the keyboard's menu key)
 };
 
 struct HistoryKeyRoute {

@@ -1,12 +1,8 @@
 // The main window's side of HistoryPasteHost.
 #include "app/AppGlobals.h"
-#include "app/MyApp.h"
 #include "ui/history/HistoryPasteHost.h"
 #include "ui/shell/MainFrame.h"
-#include "ui/shell/MainFrameServices.h"
 #include "ui/shell/MyTabFrameBase.h"
-
-#include <wx/app.h>
 
 #include "ui/kit/FluentNotebook.h"
 
@@ -55,16 +51,7 @@ public:
             Frame().pNotebook->SetSelection(static_cast<size_t>(page));
     }
     bool IsMainWindowInFront() override { return Frame().IsInFront(); }
-    void QuitAndRestart() override {
-        MainFrame& frame = Frame();
-        frame.SaveOptions();
-        MainFrameServices& services = GetMainFrameServices();
-        if (services.unloadHotkeys)
-            services.unloadHotkeys(frame);
-        auto* app = dynamic_cast<MyApp*>(wxTheApp);
-        if (app && app->Restart())
-            frame.Quit(true);
-    }
+    void QuitAndRestart() override { Frame().Relaunch(); }
 };
 
 } // namespace

@@ -37,8 +37,11 @@ platform::Hotkeys* DesktopHotkeys() {
 } // namespace
 
 void CHotkeList::Load() {
-    if (wxConfigBase* config = wxConfigBase::Get())
+    // Never creates a configuration: at the very end of the run (the main window going) there may be none left.
+    if (wxConfigBase* config = wxConfigBase::Get(false))
         Load(*config);
+    else
+        LoadFromString(wxString::FromUTF8(kDefaultHotKeysList));
 }
 
 void CHotkeList::Load(wxConfigBase& config) {
@@ -65,7 +68,7 @@ wxString CHotkeList::ToString() const {
 }
 
 void CHotkeList::Save() {
-    if (wxConfigBase* config = wxConfigBase::Get())
+    if (wxConfigBase* config = wxConfigBase::Get(false))
         Save(*config);
 }
 

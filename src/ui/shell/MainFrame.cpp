@@ -161,12 +161,21 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     pLayoutHelper->RestorePositionAfterShow(position);
     PushEventHandler(pLayoutHelper);
     SetTitleBarColours(this);
-    // Set before the window manager has reported its frame, a minimum makes wxGTK shrink the window to it: set it
-    // once the window is first active, when the frame is known.
+    // The first time the window is active the window manager has taken it in: a minimum size set before (while the
+    // frame was unknown) makes wxGTK shrink the window to it, and a stay-on-top request sent while the window was
+    // being mapped may never have reached the window manager.
     const wxSize minimum(Scaled(400, scale), Scaled(450, scale));
     Bind(wxEVT_ACTIVATE, [this, minimum](wxActivateEvent& event) {
-        if (event.GetActive() && GetMinSize() != minimum)
-            CallAfter([this, minimum] { SetMinSize(minimum); });
+        if (event.GetActive() && !firstActivationDone) {
+            firstActivationDone = true;
+            CallAfter([this, minimum] {
+                SetMinSize(minimum);
+                if (HasFlag(wxSTAY_ON_TOP)) {
+                    SetWindowStyleFlag(GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
+                    SetWindowStyleFlag(GetWindowStyleFlag() | wxSTAY_ON_TOP);
+                }
+            });
+        }
         event.Skip();
     });
 

@@ -96,6 +96,9 @@ public:
     void LoadOptions();
     // Saves the window's place and the values it changes itself; only the first call of a run writes.
     void SaveOptions();
+    // Saves, starts the program again (hotkeys given back first) and goes only once the new instance has started;
+    // otherwise it stays, takes its hotkeys back, and its end saves again.
+    void Relaunch();
     // Lets the next SaveOptions write again (a relaunch that did not start; a new window in the same process).
     static void ResetOptionsSaved();
 
@@ -181,8 +184,6 @@ private:
     void SyncCurrentTab();
     void MarkIconized(bool value) { markedIconized = value; }
     void HideForGood();
-    // Saves, starts the new instance, and goes only when it started.
-    void Relaunch();
     // Part of the menus and commands.
     void OnExitCommand(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -230,6 +231,7 @@ private:
     wxTimer clipboardRetryTimer;
     bool markedIconized = false;
     bool listening = false;
+    bool firstActivationDone = false;
     wxPoint screenCentre{-1, -1};
 
     // ---- Hotkeys and mouse gestures (MainFrameHotkeys.cpp) ----

@@ -17,6 +17,7 @@
 #include "ui/snippets/SnippetsTabHost.h"
 #include "utility/Utilities.h"
 
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -99,11 +100,15 @@ SNFrame::~SNFrame() {
     backupTimer.reset();
     activationTimer.reset();
 
-    // Editors remove themselves from the map as they go: close them from a copy.
+    // Editors remove themselves from the map as they go: close them from a copy, now, while this tab is whole
+    // (one that was closed already but waits for its deletion goes now too, not after the tab).
     const auto editors = EditWindows;
-    for (const auto& [id, editor] : editors)
-        if (editor)
-            delete editor.get();
+    for (const auto& [id, editor] : editors) {
+        if (wxWindow* window = editor.get()) {
+            wxPendingDelete.DeleteObject(window);
+            delete window;
+        }
+    }
     EditWindows.clear();
 
     DetachMenuBarAndToolBar();
@@ -317,7 +322,7 @@ void SNFrame::PostReloadDatabaseAfterFileChange() {
 }
 
 void SNFrame::ReloadDatabaseAfterFileChange() {
-    wxLogInfo("START Reload Database after file was changed");
+    wxLogDebug("START Reload Database after file was changed");
     if (!pProvider)
         return;
     const bool unsaved = pProvider->dirty;

@@ -12,7 +12,9 @@
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/ShowHtmlBox.h"
 #include "ui/kit/ThemePalette.h"
+#include "ui/kit/WindowManagerHelper.h"
 #include "ui/shell/MainFrame.h"
+#include "ui/shell/MainFrameServices.h"
 #include "ui/shell/MyTabFrameBase.h"
 #include "utility/TickCount.h"
 
@@ -242,13 +244,16 @@ TEST_F(MainFrameTest, OpeningAtTheMouseNearTheLeftEdgeKeepsFivePixelsAndAlwaysOn
         return state && state->find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }));
 
+    // Past the first show's placement, which puts the window back where it was left.
+    ASSERT_TRUE(kit::PumpUntil([&] { return !frame->pLayoutHelper->IsPlacementPending(); }));
     frame->HideToTray();
     EXPECT_TRUE(frame->IsMarkedIconized());
     ASSERT_TRUE(PointerTo({10, 500}));
+    const int height = frame->GetSize().GetHeight(); // the size the placement works with
     frame->ShowMainWindow(true);
     EXPECT_TRUE(kit::PumpUntil([&] { return frame->IsShownOnScreen() && frame->GetPosition().x == 5; }))
         << frame->GetPosition().x;
-    const int expectedY = 500 - (2 * frame->GetSize().GetHeight()) / 3;
+    const int expectedY = 500 - (2 * height) / 3;
     EXPECT_TRUE(kit::PumpUntil([&] { return frame->GetPosition().y == std::max(expectedY, 5); }))
         << frame->GetPosition().y;
     EXPECT_FALSE(frame->IsMarkedIconized());
@@ -317,4 +322,87 @@ TEST_F(MainFrameTest, ShiftInsertIntoXtermPastesTheClipThroughThePrimarySelectio
         },
         5000));
     EXPECT_EQ(typed, "into the terminal");
+}
+
+TEST_F(MainFrameTest, TabsTakeTheirPlaceAmongTheActiveGroupsMoveLeftAndUnload) {
+    const std::string folderText = folder.string();
+    Start(std::string(kShown) + "CurrentTabNumber=7\n" + "[Tab/1]\ntype=1\nTabName=One\nDBPath=" + folderText +
+          "/one.db\n[Tab/2]\ntype=1\nactive=0\nTabName=Two\nDBPath=" + folderText + "/two.db\n[Tab/3]\ntype=1\n" +
+          "TabName=Three\nDBPath=" + folderText + "/three.db\n[Tab/5]\ntype=1\nTabName=Five\n");
+    auto pageTitles = [&] {
+        std::vector<std::string> titles;
+        for (size_t i = 0; i < frame->pNotebook->GetPageCount(); ++i)
+            titles.push_back(frame->pNotebook->GetPageText(i).utf8_string());
+        return titles;
+    };
+    auto tabTitles = [&] {
+        std::vector<std::string> titles;
+        for (MyTabFrameBase* tab : frame->Tabs)
+            titles.push_back(tab->tabTitle.utf8_string());
+        return titles;
+    };
+    // Group 2 is inactive and group 4 is missing, so group 5 is never reached.
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"One", "Three"}));
+    EXPECT_EQ(tabTitles(), pageTitles());
+    EXPECT_EQ(frame->pHistoryTab, frame->FindTabByPath("/Tab/3"));
+    // "/Options/CurrentTabNumber" past the pages leaves the notebook's own choice (the last page inserted).
+    EXPECT_EQ(frame->pNotebook->GetSelection(), 1);
+    EXPECT_EQ(frame->pCurrentTab, frame->FindTabByPath("/Tab/3"));
+    EXPECT_EQ(frame->FindTabByPath("/Tab/3")->GetId(), ID_FIRST_TAB + 1);
+
+    // Activated later, group 2 goes between 1 and 3 and becomes the current page.
+    wxConfigBase::Get()->Write("/Tab/2/active", true);
+    frame->LoadTab("/Tab/2", true);
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(tabTitles(), pageTitles());
+    EXPECT_EQ(frame->pCurrentTab, frame->FindTabByPath("/Tab/2"));
+    EXPECT_TRUE(frame->IsActiveTab(frame->FindTabByPath("/Tab/2")));
+
+    frame->MoveTabLeft(frame->FindTabByPath("/Tab/3"));
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"One", "Three", "Two"}));
+    EXPECT_EQ(tabTitles(), pageTitles());
+    EXPECT_EQ(frame->pCurrentTab, frame->FindTabByPath("/Tab/3"));
+
+    frame->LoadTab("/Tab/3", false);
+    EXPECT_EQ(pageTitles(), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(tabTitles(), pageTitles());
+    EXPECT_NE(frame->pHistoryTab, nullptr);
+    EXPECT_EQ(frame->FindTabByPath("/Tab/3"), nullptr);
+    EXPECT_NE(frame->pCurrentTab, nullptr);
+    EXPECT_TRUE(frame->IsActiveTab(frame->pCurrentTab));
+
+    // A tab's backup folder is made private.
+    const wxString backup = frame->GetBackupPath("/Tab/2");
+    EXPECT_EQ(backup, DataFolder + "Backup");
+    EXPECT_EQ(fs::status(backup.utf8_string()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(MainFrameTest, OptionsOkReloadsTheFiltersAndARelaunchThatCannotStartKeepsTheWindowAndSavesAgainAtTheEnd) {
+    Start(kShown);
+    MainFrameServices& services = GetMainFrameServices();
+    const MainFrameServices saved = services;
+    bool modalWhileShown = false;
+    services.showOptionsDialog = [&](MainFrame& shown) {
+        modalWhileShown = shown.ModalDialogShown;
+        wxConfigBase::Get()->Write("/Options/HotKeyAppsFilter", "/usr/bin/Game.EXE*");
+        shown.RestartRequested = true; // the language changed
+        return static_cast<int>(wxID_OK);
+    };
+    wxCommandEvent options(wxEVT_MENU, wxID_PREFERENCES);
+    frame->GetEventHandler()->ProcessEvent(options);
+    services = saved;
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_FALSE(frame->ModalDialogShown);
+    EXPECT_EQ(frame->HotKeyAppsPattern, "*game*");
+    // This process is no program that can start itself again: the window stays, its options were saved first.
+    kit::Pump(200);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(wxConfigBase::Get()->HasEntry("/Options/CurrentTabNumber"));
+
+    // The real end saves again.
+    qm::GetLiveOptions().ExitConfirmation = false;
+    qm::GetLiveOptions().CountPaste = 31;
+    frame->Quit(false);
+    EXPECT_TRUE(kit::PumpUntil([&] { return !frame; }, 3000));
+    EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Stat/CountPaste", 0), 31);
 }

@@ -115,6 +115,20 @@ TEST_F(SNFrameCommandsGuiTest, DeletingAFolderTakesItsContentAndClosesTheEditors
     EXPECT_NE(rows.find(" 0 1 1 Greeting\n"), std::string::npos) << "the gap closed: " << rows;
 }
 
+TEST_F(SNFrameCommandsGuiTest, AnEditorClosedJustBeforeItsTabGoesIsDeletedOnce) {
+    Start({Seed("main.sdb", StandardItems())});
+    Select("Alpha");
+    Command(MENU_ID_SN_EDIT);
+    ASSERT_EQ(dialogs.editors.size(), 1u);
+    // Closed, waiting for its deletion, when the tab goes at once.
+    dialogs.editors[0]->Destroy();
+    wxWeakRef<wxWindow> editor(dialogs.editors[0]);
+    delete frame;
+    frame = nullptr;
+    EXPECT_FALSE(editor);
+    Pump(100);
+}
+
 TEST_F(SNFrameCommandsGuiTest, ReadOnlyTabPastesButChangesNothing) {
     UseConfig("[Tab/1]\nReadOnly=1\n");
     const auto file = Seed("main.sdb", StandardItems());

@@ -112,6 +112,9 @@ TEST(HistoryKeys, Table) {
         {WXK_DELETE, 127, kNone, S::List, context, {A::StartSearch}},
         {'X', 'x', kNone, S::SearchText, context, {A::Skip}},
         {WXK_F2, 0, kNone, S::List, context, {A::Skip}},
+        {WXK_MENU, 0, kNone, S::List, context, {A::ItemMenu}},
+        {WXK_WINDOWS_MENU, 0, kNone, S::List, context, {A::ItemMenu}},
+        {WXK_MENU, 0, kNone, S::SearchText, context, {A::Skip}},
     };
     int n = 0;
     for (const auto& c : cases) {

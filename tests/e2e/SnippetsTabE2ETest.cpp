@@ -1,0 +1,142 @@
+// Snippets tabs in the real program: the tab the main window makes from its group, and the end of the session
+// (SIGTERM or SIGINT right after an edit): the snippets file holds the edit.
+#include "common/ProgramConfig.h"
+#include "common/Screenshot.h"
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+#include "core/snippets/SNDataBase.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxsqlite3.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace qm::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The program holds the tab's class once its main window makes snippets tabs.
+bool ProgramHasSnippetsTab() {
+    static const bool has = [] {
+        const std::u32string name = U"SNFrame";
+        const std::string needle(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(char32_t));
+        return ReadFile(QM_PROGRAM_PATH).find(needle) != std::string::npos;
+    }();
+    return has;
+}
+
+fs::path DataFolder() {
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
+}
+
+// "name" lines of the snippets file in id order; empty when it cannot be read.
+std::string Names(const fs::path& file) {
+    std::string out;
+    try {
+        wxSQLite3Database db;
+        db.Open(wxString::FromUTF8(file.string()), wxEmptyString, WXSQLITE_OPEN_READONLY);
+        wxSQLite3ResultSet rows = db.ExecuteQuery("SELECT name FROM common ORDER BY id");
+        while (rows.NextRow())
+            out += rows.GetAsString(0).utf8_string() + "\n";
+    } catch (const wxSQLite3Exception&) {
+        out.clear();
+    }
+    return out;
+}
+
+std::string Window(pid_t pid, const std::string& title) {
+    const auto ids =
+        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title});
+    return ids && !ids->empty() ? ids->substr(0, ids->find('\n')) : std::string();
+}
+
+class SnippetsTabE2ETest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!ProgramHasSnippetsTab())
+            GTEST_SKIP() << "the main window does not make snippets tabs yet";
+        fs::create_directories(DataFolder());
+        file = DataFolder() / "work.sdb";
+        fs::remove(file);
+        // A plain snippets file as the program writes it: table "common" with three text snippets.
+        wxSQLite3Database db;
+        db.Open(wxString::FromUTF8(file.string()));
+        db.ExecuteUpdate("CREATE TABLE common(id INTEGER PRIMARY KEY AUTOINCREMENT,pid INTEGER not null default 0,"
+                         "pos INTEGER not null default 1000,type INTEGER not null default 2,name TEXT not null "
+                         "default '',data TEXT not null default '',description TEXT not null default '');");
+        db.ExecuteUpdate("INSERT INTO common (pid, pos, type, name, data) VALUES (0, 1, 2, 'First', 'one'), "
+                         "(0, 2, 2, 'Second', 'two'), (0, 3, 2, 'Third', 'three')");
+        db.Close();
+    }
+
+    void TearDown() override {
+        if (program && program->IsStarted()) {
+            program->Signal(SIGTERM);
+            program->Wait(10s);
+        }
+    }
+
+    void StartProgram() {
+        std::ofstream(DataFolder() / "quillmere.cfg")
+            << "[Options]\nConfigOK=1\nMinimizeOnRun=0\n[Stat]\nWizard=1\n[Tab/1]\ntype=2\nTabName=Work\nDBPath="
+            << file.string() << "\n"
+            << kLanguageAnswered;
+        program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
+        ASSERT_TRUE(program->IsStarted());
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(window = Window(program->GetPid(), "^Quillmere \\(Work\\)$")).empty(); }, 20s))
+            << "no main window with the tab's caption";
+        ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", window}));
+    }
+
+    // Deletes the selected (first) snippet with Ctrl+Delete and the question answered; true once the box has gone.
+    bool DeleteFirstSnippet() {
+        if (!RunCommand({"xdotool", "key", "--window", window, "--clearmodifiers", "Home"}))
+            return false;
+        RunCommand({"xdotool", "key", "--clearmodifiers", "ctrl+Delete"});
+        std::string box;
+        if (!WaitUntil([&] { return !(box = Window(program->GetPid(), "^Quillmere$")).empty(); }, 10s))
+            return false;
+        TakeScreenshot("e2e_snippets_delete_question");
+        RunCommand({"xdotool", "windowactivate", "--sync", box, "key", "Return"});
+        return WaitUntil([&] { return Window(program->GetPid(), "^Quillmere$").empty(); }, 10s);
+    }
+
+    fs::path file;
+    std::string window;
+    std::unique_ptr<Subprocess> program;
+};
+
+TEST_F(SnippetsTabE2ETest, AnEditThenSigtermAtOnceIsInTheFile) {
+    StartProgram();
+    TakeScreenshot("e2e_snippets_tab");
+    ASSERT_TRUE(DeleteFirstSnippet());
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(15s), 0);
+    program.reset();
+    EXPECT_EQ(Names(file), "Second\nThird\n") << "saved at the end of the session, not a minute later";
+}
+
+TEST_F(SnippetsTabE2ETest, CtrlCInTheTerminalEndsTheSessionTheSameWay) {
+    StartProgram();
+    ASSERT_TRUE(DeleteFirstSnippet());
+    program->Signal(SIGINT);
+    EXPECT_EQ(program->Wait(15s), 0);
+    program.reset();
+    EXPECT_EQ(Names(file), "Second\nThird\n");
+}
+
+} // namespace
