@@ -8,6 +8,7 @@
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/ThemePalette.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -147,18 +148,26 @@ TEST_P(GalleryLookTest, ControlsAtTheirBestSizeWithATipShown) {
                    .ConvertToImage();
         ASSERT_TRUE(icon.IsOk() && icon.HasAlpha());
     }
-    // Pixels of the centred icon that differ from the render laid over the hover fill.
+    // Pixels of the centred icon that differ from the render laid over the hover fill. The window manager's frame is
+    // drawn in device pixels, so the reported (logical, doubled) place can be one device pixel off: the best of the
+    // nine placements around it counts.
     auto iconDifference = [&](const wxImage& shot) {
-        const int left = button.x + (button.w - 32) / 2, top = button.y + (button.h - 32) / 2;
-        int differing = 0;
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                const double a = icon.GetAlpha(x, y) / 255.0;
-                const int expected = static_cast<int>(a * icon.GetRed(x, y) + (1 - a) * hover + 0.5);
-                differing += std::abs(Grey(shot, left + x, top + y) - expected) > 16;
+        int best = 32 * 32;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int left = button.x + (button.w - 32) / 2 + dx, top = button.y + (button.h - 32) / 2 + dy;
+                int differing = 0;
+                for (int y = 0; y < 32; ++y) {
+                    for (int x = 0; x < 32; ++x) {
+                        const double a = icon.GetAlpha(x, y) / 255.0;
+                        const int expected = static_cast<int>(a * icon.GetRed(x, y) + (1 - a) * hover + 0.5);
+                        differing += std::abs(Grey(shot, left + x, top + y) - expected) > 16;
+                    }
+                }
+                best = std::min(best, differing);
             }
         }
-        return differing;
+        return best;
     };
 
     // The hovered fill (clear of the focus ring and the icon), and at scale 2 the icon.

@@ -141,7 +141,7 @@ TEST(SingleInstance, AStoppedInstanceGivesTheBusyMessageWithinSeconds) {
     RunCommand({"xdotool", "key", "Return"});
     EXPECT_TRUE(second.Wait(std::chrono::seconds(10)).has_value());
     first.Signal(SIGCONT);
-    EXPECT_FALSE(VisibleWindow(first.GetPid(), kMainWindowTitle).empty());
+    EXPECT_TRUE(WaitForVisible(first.GetPid(), kMainWindowTitle, 5));
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(std::chrono::seconds(10)), 0);
 }
@@ -168,7 +168,8 @@ TEST(SingleInstance, WhileTheLanguageQuestionIsOpenALaterStartIsTurnedAway) {
     EXPECT_TRUE(second.Wait(std::chrono::seconds(10)).has_value());
 
     // The first instance still asks, and nothing was stored.
-    EXPECT_FALSE(VisibleWindow(first.GetPid(), "^Quillmere:  Language$").empty());
+    // Looked for again: a search that meets the busy message's windows while they go fails once.
+    EXPECT_TRUE(WaitForVisible(first.GetPid(), "^Quillmere:  Language$", 5));
     EXPECT_EQ(ReadFile(DataFolder() / "quillmere.cfg").find("LanguageStr"), std::string::npos);
     first.Signal(SIGKILL);
 }
