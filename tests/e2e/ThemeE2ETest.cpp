@@ -22,8 +22,8 @@ struct Geometry {
 
 // The placeholder main window of `pid`, once it is mapped.
 std::optional<Geometry> MainWindowGeometry(pid_t pid) {
-    const auto ids = RunCommand(
-        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Quillmere( \\(.*\\))?$"});
+    const auto ids = RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
+                                 "^Quillmere( \\(.*\\))?$"});
     if (!ids || ids->empty())
         return std::nullopt;
     const auto shell = RunCommand({"xdotool", "getwindowgeometry", "--shell", ids->substr(0, ids->find('\n'))});
@@ -83,10 +83,19 @@ TEST(Theme, TheThemeSettingGivesADarkOrALightMainWindow) {
                               std::chrono::seconds(15)));
         const std::string name = dark ? "main-window-theme-dark" : "main-window-theme-light";
         std::optional<wxColour> patch;
-        EXPECT_TRUE(WaitUntil([&] { return (patch = MiddlePatch(TakeScreenshot(name), *geometry)).has_value(); },
-                              std::chrono::seconds(10)));
+        auto luminanceOf = [](const wxColour& c) {
+            return (0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue()) / 255;
+        };
+        // A busy machine may show a frame painted before the styles took effect: wait for the expected look first.
+        WaitUntil(
+            [&] {
+                patch = MiddlePatch(TakeScreenshot(name), *geometry);
+                return patch && (luminanceOf(*patch) < 0.5) == dark;
+            },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(patch.has_value());
         if (patch) {
-            const double luminance = (0.299 * patch->Red() + 0.587 * patch->Green() + 0.114 * patch->Blue()) / 255;
+            const double luminance = luminanceOf(*patch);
             if (dark)
                 EXPECT_LT(luminance, 0.5) << patch->GetAsString(wxC2S_HTML_SYNTAX);
             else

@@ -3,11 +3,11 @@
 
 #include "app/AppGlobals.h"
 #include "app/MyApp.h"
+#include "ui/history/CClipMenu.h"
+#include "ui/history/CHFrame.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/MainFrameServices.h"
-#include "ui/history/CClipMenu.h"
-#include "ui/history/CHFrame.h"
 #include "ui/snippets/SNFrame.h"
 #include "ui/snippets/SnippetsTabHost.h"
 
