@@ -148,7 +148,7 @@ TEST_F(HistoryPasteGuiTest, DeleteSkipsStarredClipsAndKeepsALimitedListFull) {
     const wxTreeItemId starred = ItemWithText("clip 110");
     ASSERT_TRUE(tab->MarkClips({tab->pTree->GetMyItemId(starred)}, true, wxString()));
     tab->pTree->UnselectAll();
-    for (const wxString& text : {"clip 110", "clip 109", "clip 108"})
+    for (const char* text : {"clip 110", "clip 109", "clip 108"})
         tab->pTree->SelectItem(ItemWithText(text));
     tab->DeleteSelectedClips();
     EXPECT_TRUE(messages.empty()) << "a mixed selection says nothing";
