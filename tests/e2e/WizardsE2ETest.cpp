@@ -117,7 +117,7 @@ bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string
 }
 
 const std::vector<std::string> kSamplePrefixes = {
-    "Example of clip #1", "Second clip", "This is a very", "One more sample text for practice",
+    "Example of clip #1",   "Second clip",      "This is a very", "One more sample text for practice",
     "You've seen how easy", "Last copied clip",
 };
 
@@ -169,8 +169,8 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
             // The message box (GTK shows it without a title): a window of ours in front that is not the wizard.
             message = ActiveWindow();
             return seen.size() > 0 && seen.back() == "Last copied clip" && !message.empty() && message != wizard &&
-                   WindowPid(message) == program->GetPid() && Window(program->GetPid(), "^Quillmere").find(message) ==
-                                                                    std::string::npos;
+                   WindowPid(message) == program->GetPid() &&
+                   Window(program->GetPid(), "^Quillmere").find(message) == std::string::npos;
         },
         20s);
     if (!shown)
@@ -197,9 +197,8 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
     // Escape asks; No (the default) keeps the wizard, Yes closes it.
     Keys(wizard, {"Escape"});
     std::string question;
-    ASSERT_TRUE(WaitUntil([&] { return !(question = Window(program->GetPid(), "^Quillmere$")).empty() &&
-                                       question != wizard; },
-                          5s));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !(question = Window(program->GetPid(), "^Quillmere$")).empty() && question != wizard; }, 5s));
     Keys(question, {"Return"});
     ASSERT_TRUE(WaitUntil([&] { return Window(program->GetPid(), "^Quillmere$").empty(); }, 5s));
     EXPECT_FALSE(Window(program->GetPid(), kWizardTitle).empty());
@@ -208,10 +207,7 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
     Keys(question, {"alt+y"});
     EXPECT_TRUE(WaitUntil([&] { return Window(program->GetPid(), kWizardTitle).empty(); }, 5s));
     EXPECT_TRUE(WaitUntil(
-        [] {
-            return ReadFile(DataFolder() / "quillmere.cfg.bak") == ReadFile(DataFolder() / "quillmere.cfg");
-        },
-        5s));
+        [] { return ReadFile(DataFolder() / "quillmere.cfg.bak") == ReadFile(DataFolder() / "quillmere.cfg"); }, 5s));
     EXPECT_FALSE(program->Wait(1ms).has_value()) << "the program keeps running";
 }
 

@@ -67,8 +67,8 @@ BackupMap ListBackupFiles(const wxString& folder, const wxString& databasePath) 
     return backups;
 }
 
-std::vector<wxString> OldBackupsToDelete(const BackupMap& backups, const wxString& folder,
-                                         const wxString& databasePath, long keep) {
+std::vector<wxString> OldBackupsToDelete(const BackupMap& backups, const wxString& folder, const wxString& databasePath,
+                                         long keep) {
     std::vector<wxString> paths;
     // Unsigned, as the count is: a negative setting is a very large number and deletes nothing.
     const unsigned long kept = static_cast<unsigned long>(keep);

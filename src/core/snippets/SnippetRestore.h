@@ -24,18 +24,18 @@ BackupMap ListBackupFiles(const wxString& folder, const wxString& databasePath);
 
 // The backups past the `keep` newest, newest first, as the paths to delete (folder, the entry's name, the database's
 // extension). None when the map holds no more than `keep` entries, compared unsigned: a negative `keep` keeps all.
-std::vector<wxString> OldBackupsToDelete(const BackupMap& backups, const wxString& folder,
-                                         const wxString& databasePath, long keep);
+std::vector<wxString> OldBackupsToDelete(const BackupMap& backups, const wxString& folder, const wxString& databasePath,
+                                         long keep);
 
 // What a file offered for restoring is.
 enum class RestoreSource {
-    Good,          // a sound snippets database that opens with the tab's password or without one
-    Missing,       // no such file, or not a regular file
-    Unreadable,    // it cannot be read
-    IsDatabase,    // the database itself
-    OpensNeither,  // neither the tab's password nor none opens it: random bytes, or a backup under another password
-    Damaged,       // it opens but fails the engine's quick check
-    NotSnippets,   // a database without table "common" (a history database, an empty file)
+    Good,         // a sound snippets database that opens with the tab's password or without one
+    Missing,      // no such file, or not a regular file
+    Unreadable,   // it cannot be read
+    IsDatabase,   // the database itself
+    OpensNeither, // neither the tab's password nor none opens it: random bytes, or a backup under another password
+    Damaged,      // it opens but fails the engine's quick check
+    NotSnippets,  // a database without table "common" (a history database, an empty file)
 };
 
 // Examines `source` without changing it: read-only, never created.

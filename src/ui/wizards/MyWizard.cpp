@@ -25,6 +25,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(MyWizard, wxWizard);
 wxIMPLEMENT_DYNAMIC_CLASS(WPWelcome, wxWizardPageSimple);
@@ -34,50 +35,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(WPPractice1, wxWizardPageSimple);
 wxIMPLEMENT_DYNAMIC_CLASS(WPHotKey2, wxWizardPageSimple);
 wxIMPLEMENT_DYNAMIC_CLASS(WPPractice2, wxWizardPageSimple);
 wxIMPLEMENT_DYNAMIC_CLASS(WPFinish, wxWizardPageSimple);
-
-// clang-format off
-wxBEGIN_EVENT_TABLE(MyWizard, wxWizard)
-    EVT_WIZARD_CANCEL(ID_SETUP_WIZARD, MyWizard::OnWizardCancel)
-    EVT_WIZARD_FINISHED(ID_SETUP_WIZARD, MyWizard::OnWizardFinished)
-    EVT_INIT_DIALOG(MyWizard::OnInitDialog)
-wxEND_EVENT_TABLE()
-
-wxBEGIN_EVENT_TABLE(WPWelcome, wxWizardPageSimple)
-    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, WPWelcome::OnPageChanging)
-wxEND_EVENT_TABLE()
-
-wxBEGIN_EVENT_TABLE(WPHotKey1, wxWizardPageSimple)
-    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, WPHotKey1::OnPageChanged)
-    EVT_BUTTON(BUTTON_ID_EDIT_MAIN_HOTKEY, WPHotKey1::OnEditMainHotkeyClick)
-    EVT_BUTTON(BUTTON_ID_EDIT_PASTE_MENU_HOTKEY, WPHotKey1::OnEditPasteMenuHotkeyClick)
-    EVT_TIMER(TIMER_ID_FOCUS_NEXT, WPHotKey1::OnFocusNextTimer)
-wxEND_EVENT_TABLE()
-
-wxBEGIN_EVENT_TABLE(WPHowItWorks, wxWizardPageSimple)
-wxEND_EVENT_TABLE()
-
-wxBEGIN_EVENT_TABLE(WPPractice1, wxWizardPageSimple)
-    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, WPPractice1::OnPageChanged)
-    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, WPPractice1::OnPageChanging)
-    EVT_BUTTON(BUTTON_ID_COPY_SAMPLES, WPPractice1::OnCopySamplesClick)
-    EVT_CHECKBOX(CHECKBOX_ID_UNDERSTOOD, WPPractice1::OnUnderstoodClick)
-    EVT_TIMER(TIMER_ID_SAMPLE_CLIPS, WPPractice1::OnSampleTimer)
-wxEND_EVENT_TABLE()
-
-wxBEGIN_EVENT_TABLE(WPHotKey2, wxWizardPageSimple)
-    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, WPHotKey2::OnPageChanged)
-    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, WPHotKey2::OnPageChanging)
-    EVT_BUTTON(BUTTON_ID_EDIT_PREVIOUS_CLIP_HOTKEY, WPHotKey2::OnEditPreviousClipHotkeyClick)
-    EVT_BUTTON(BUTTON_ID_EDIT_NEXT_CLIP_HOTKEY, WPHotKey2::OnEditNextClipHotkeyClick)
-    EVT_TIMER(TIMER_ID_FOCUS_NEXT, WPHotKey2::OnFocusNextTimer)
-wxEND_EVENT_TABLE()
-
-wxBEGIN_EVENT_TABLE(WPPractice2, wxWizardPageSimple)
-wxEND_EVENT_TABLE()
-
-wxBEGIN_EVENT_TABLE(WPFinish, wxWizardPageSimple)
-wxEND_EVENT_TABLE()
-// clang-format on
 
 namespace {
 
@@ -90,7 +47,8 @@ int WrapWidth() {
 }
 
 wxStaticText* AddTitle(wxWindow* page, wxSizer* sizer, const wxString& text, bool wrap = true) {
-    auto* title = new wxStaticText(page, wxID_STATIC, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    auto* title =
+        new wxStaticText(page, wxID_STATIC, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
     wxFont font = page->GetFont();
     font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
     font.MakeBold();
@@ -187,9 +145,9 @@ wxWizardPage* MyWizard::GetFirstPage() const {
 
 void MyWizard::CreatePages() {
     firstPage = new WPWelcome(this);
-    wxWizardPageSimple* pages[] = {firstPage,          new WPHotKey1(this),  new WPHowItWorks(this),
-                                   new WPPractice1(this), new WPHotKey2(this), new WPPractice2(this),
-                                   new WPFinish(this)};
+    wxWizardPageSimple* pages[] = {
+        firstPage,           new WPHotKey1(this),   new WPHowItWorks(this), new WPPractice1(this),
+        new WPHotKey2(this), new WPPractice2(this), new WPFinish(this)};
     for (size_t i = 0; i + 1 < std::size(pages); ++i)
         wxWizardPageSimple::Chain(pages[i], pages[i + 1]);
     for (wxWizardPageSimple* page : pages)
@@ -232,8 +190,7 @@ WPWelcome::WPWelcome(wxWizard* parent) : wxWizardPageSimple(parent) {
 void WPWelcome::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    AddTitle(this, sizer,
-             _("Welcome to the Quillmere setup wizard!\nLet's set up Quillmere and learn how to use it."));
+    AddTitle(this, sizer, _("Welcome to the Quillmere setup wizard!\nLet's set up Quillmere and learn how to use it."));
     AddText(this, sizer, _("This wizard will help you set up Quillmere and learn how to use its main features."));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -282,8 +239,7 @@ void WPHotKey1::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     AddTitle(this, sizer, _("Choose the main hotkey"));
-    AddText(this, sizer,
-            _("To retrieve data you copied earlier, press the main hotkey to open the Quillmere window."));
+    AddText(this, sizer, _("To retrieve data you copied earlier, press the main hotkey to open the Quillmere window."));
     AddTitle(this, sizer, _("Which hotkey would you like to use?"));
     auto [mainModifiers, mainKey] = wizard->hotkeyList->Get(1);
     mainHotkey = new CMyHotKeyCtrl(this, 10009, mainModifiers, mainKey, true);
@@ -351,8 +307,7 @@ void WPPractice1::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     AddTitle(this, sizer, _("Practice page"));
-    AddText(this, sizer,
-            _("You're ready to paste a clip from the clipboard history. Try it now to see how it works."));
+    AddText(this, sizer, _("You're ready to paste a clip from the clipboard history. Try it now to see how it works."));
     AddText(this, sizer, _("1. Click this button to copy a few sample clips to the clipboard."));
     copyButton = new wxButton(this, BUTTON_ID_COPY_SAMPLES, _("Copy sample clips to the clipboard"));
     sizer->Add(copyButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -544,7 +499,61 @@ void WPFinish::CreateControls() {
 
 MyWizard* OpenSetupWizard() {
     auto* wizard = new MyWizard(nullptr, ID_SETUP_WIZARD, wxDefaultPosition);
+    if (MainFrame* frame = pMainFrame) {
+        // "Run Tutorial" twice leaves a wizard the window no longer remembers: it goes with the window all the same,
+        // or the program would outlive its main window.
+        wxWeakRef<MyWizard> ref(wizard);
+        frame->Bind(wxEVT_DESTROY, [frame, ref](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == frame && ref)
+                ref->Destroy();
+            event.Skip();
+        });
+    }
     wizard->ShowPage(wizard->GetFirstPage(), true);
     wizard->Show();
     return wizard;
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyWizard, wxWizard)
+    EVT_WIZARD_CANCEL(ID_SETUP_WIZARD, MyWizard::OnWizardCancel)
+    EVT_WIZARD_FINISHED(ID_SETUP_WIZARD, MyWizard::OnWizardFinished)
+    EVT_INIT_DIALOG(MyWizard::OnInitDialog)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(WPWelcome, wxWizardPageSimple)
+    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, WPWelcome::OnPageChanging)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(WPHotKey1, wxWizardPageSimple)
+    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, WPHotKey1::OnPageChanged)
+    EVT_BUTTON(BUTTON_ID_EDIT_MAIN_HOTKEY, WPHotKey1::OnEditMainHotkeyClick)
+    EVT_BUTTON(BUTTON_ID_EDIT_PASTE_MENU_HOTKEY, WPHotKey1::OnEditPasteMenuHotkeyClick)
+    EVT_TIMER(TIMER_ID_FOCUS_NEXT, WPHotKey1::OnFocusNextTimer)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(WPHowItWorks, wxWizardPageSimple)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(WPPractice1, wxWizardPageSimple)
+    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, WPPractice1::OnPageChanged)
+    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, WPPractice1::OnPageChanging)
+    EVT_BUTTON(BUTTON_ID_COPY_SAMPLES, WPPractice1::OnCopySamplesClick)
+    EVT_CHECKBOX(CHECKBOX_ID_UNDERSTOOD, WPPractice1::OnUnderstoodClick)
+    EVT_TIMER(TIMER_ID_SAMPLE_CLIPS, WPPractice1::OnSampleTimer)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(WPHotKey2, wxWizardPageSimple)
+    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, WPHotKey2::OnPageChanged)
+    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, WPHotKey2::OnPageChanging)
+    EVT_BUTTON(BUTTON_ID_EDIT_PREVIOUS_CLIP_HOTKEY, WPHotKey2::OnEditPreviousClipHotkeyClick)
+    EVT_BUTTON(BUTTON_ID_EDIT_NEXT_CLIP_HOTKEY, WPHotKey2::OnEditNextClipHotkeyClick)
+    EVT_TIMER(TIMER_ID_FOCUS_NEXT, WPHotKey2::OnFocusNextTimer)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(WPPractice2, wxWizardPageSimple)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(WPFinish, wxWizardPageSimple)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -83,8 +83,8 @@ void DeleteOldBackups(MyTabFrameBase* tab) {
     wxConfigBase* config = wxConfigBase::Get();
     if (!tab || !config)
         return;
-    const long keep = config->ReadLong(tab->tabPath + "/StoreXBackups",
-                                       config->ReadLong("/Options/Backup/StoreXBackups", 100));
+    const long keep =
+        config->ReadLong(tab->tabPath + "/StoreXBackups", config->ReadLong("/Options/Backup/StoreXBackups", 100));
     const wxString folder = GetTabBackupPath(tab->tabPath);
     const auto backups = qm::snippets::ListBackupFiles(folder, tab->GetDatabasePath());
     for (const wxString& path : qm::snippets::OldBackupsToDelete(backups, folder, tab->GetDatabasePath(), keep)) {
@@ -97,8 +97,7 @@ void DeleteOldBackups(MyTabFrameBase* tab) {
 void FitListColumnToClientWidth(wxSizeEvent& event) {
     if (auto* list = wxDynamicCast(event.GetEventObject(), wxListCtrl)) {
         if (list->GetColumnCount() > 0) {
-            const int width =
-                list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - 6;
+            const int width = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - 6;
             list->SetColumnWidth(0, std::max(width, 20));
         }
     }
@@ -142,8 +141,8 @@ void RestoreBackupWizard::CreateControls() {
     customFileRadio = new wxRadioButton(this, ID_RESTORE_CUSTOM_FILE, _("&Custom file"));
     top->Add(customFileRadio, 0, wxALL, 5);
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    customFileText = new wxTextCtrl(this, ID_RESTORE_CUSTOM_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
-                                    wxTE_READONLY);
+    customFileText =
+        new wxTextCtrl(this, ID_RESTORE_CUSTOM_TEXT, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     customFileText->Disable();
     fileRow->Add(customFileText, 1, wxALIGN_CENTER_VERTICAL);
     browseButton = new wxButton(this, ID_RESTORE_BROWSE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);

@@ -2,8 +2,7 @@
 
 namespace qm::wizards {
 
-bool IsPasswordOkEnabled(bool encrypted, const wxString& current, const wxString& newPassword,
-                         const wxString& repeat) {
+bool IsPasswordOkEnabled(bool encrypted, const wxString& current, const wxString& newPassword, const wxString& repeat) {
     if (encrypted == current.empty())
         return false;
     return newPassword == repeat;

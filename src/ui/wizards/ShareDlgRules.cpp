@@ -36,8 +36,7 @@ wxString EncodeQueryValue(const wxString& text) {
 }
 
 wxString FacebookShareUrl(const wxString& text) {
-    return wxString(kShareFacebookPage) + "?u=" + EncodeQueryValue(kShareHomeLink) + "&quote=" +
-           EncodeQueryValue(text);
+    return wxString(kShareFacebookPage) + "?u=" + EncodeQueryValue(kShareHomeLink) + "&quote=" + EncodeQueryValue(text);
 }
 
 wxString TwitterShareUrl(const wxString& text) {

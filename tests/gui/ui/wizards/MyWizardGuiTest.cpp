@@ -83,8 +83,14 @@ protected:
     }
 
     wxWizardPage* Page() { return wizard->GetCurrentPage(); }
-    void Next() { Press(wizard.get(), wxID_FORWARD); Pump(50); }
-    void Back() { Press(wizard.get(), wxID_BACKWARD); Pump(50); }
+    void Next() {
+        Press(wizard.get(), wxID_FORWARD);
+        Pump(50);
+    }
+    void Back() {
+        Press(wizard.get(), wxID_BACKWARD);
+        Pump(50);
+    }
     wxWindow* NextButton() { return wizard->FindWindow(wxID_FORWARD); }
 
     fs::path data;

@@ -224,9 +224,10 @@ TEST_F(RestoreBackupWizardGuiTest, BadSourcesLeaveTabUnsavedEditAndFileAsTheyWer
                                dialog->EndModal(-2);
                            }),
                   -2);
-        const bool said = log.Contains(c.expected) ||
-                          std::any_of(messages.begin(), messages.end(),
-                                      [&](const wxString& m) { return m.utf8_string().find(c.expected) != std::string::npos; });
+        const bool said =
+            log.Contains(c.expected) || std::any_of(messages.begin(), messages.end(), [&](const wxString& m) {
+                return m.utf8_string().find(c.expected) != std::string::npos;
+            });
         EXPECT_TRUE(said) << c.source << ": " << (messages.empty() ? std::string() : messages.back().utf8_string());
         EXPECT_EQ(ReadFileBytes(database), before) << c.source;
         EXPECT_EQ(Inode(database), inode);

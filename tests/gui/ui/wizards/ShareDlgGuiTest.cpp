@@ -104,7 +104,8 @@ TEST_F(ShareDlgGuiTest, CountsAreGroupedAndTheScreenshotsShowTheDialog) {
         auto* usage = wxDynamicCast(dialog.FindWindow(ID_SHARE_USAGE), wxStaticText);
         ASSERT_NE(usage, nullptr);
         EXPECT_EQ(usage->GetLabel(), "You have used Quillmere 1 234 times since 2025-03-15");
-        EXPECT_TRUE(dialog.shareText->GetValue().StartsWith("I have used Quillmere to copy or paste data 1 234 times."));
+        EXPECT_TRUE(
+            dialog.shareText->GetValue().StartsWith("I have used Quillmere to copy or paste data 1 234 times."));
         EXPECT_TRUE(dialog.shareText->GetValue().EndsWith(" https://quillmere.example.org/?s=shp"));
         EXPECT_EQ(dialog.likeButton->GetLabel(), "Facebook: Like!");
         EXPECT_FALSE(dialog.dontAskCheck->GetValue());

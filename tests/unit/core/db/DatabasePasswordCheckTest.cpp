@@ -1,7 +1,7 @@
 // The password check reads a database file without ever changing or creating it.
-#include "core/db/CipherDatabase.h"
 #include "core/db/DatabasePasswordCheck.h"
 #include "common/TempHome.h"
+#include "core/db/CipherDatabase.h"
 
 #include <gtest/gtest.h>
 

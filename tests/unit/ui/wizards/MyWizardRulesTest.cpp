@@ -22,11 +22,9 @@ TEST(MyWizardRules, ThemeIsWrittenOnlyForwardAndOnlyWhenItDiffersFromTheValueRea
         bool writes;
     } cases[] = {
         {true, 1, 1, false}, // "Light" left as it was
-        {true, 2, 2, false},
-        {true, 0, 0, false},
-        {true, 7, 0, true}, // out of range read, "System" shown: 0 differs from 7
-        {true, 1, 0, true},
-        {false, 1, 2, false}, // Back never writes
+        {true, 2, 2, false}, {true, 0, 0, false},
+        {true, 7, 0, true},                        // out of range read, "System" shown: 0 differs from 7
+        {true, 1, 0, true},  {false, 1, 2, false}, // Back never writes
     };
     for (const Case& c : cases)
         EXPECT_EQ(ThemeNeedsWriting(c.forward, c.initial, ThemeFromSelection(c.selection)), c.writes)

@@ -14,14 +14,14 @@ TEST(SetPasswordDlgRules, OkFollowsTheEncryptionAndAnExactRepetition) {
         const char* repeat;
         bool enabled;
     } cases[] = {
-        {false, "", "", "", true},              // plain, nothing typed
-        {false, "", "new", "new", true},        // set a password
-        {false, "x", "new", "new", false},      // plain with a current password typed
-        {true, "", "new", "new", false},        // encrypted without the current one
-        {true, "old", "", "", true},            // remove the password
-        {true, "old", "old", "old", true},      // the same again is allowed
-        {true, "old", "New", "new", false},     // case counts
-        {true, "old", "new ", "new", false},    // no trimming
+        {false, "", "", "", true},           // plain, nothing typed
+        {false, "", "new", "new", true},     // set a password
+        {false, "x", "new", "new", false},   // plain with a current password typed
+        {true, "", "new", "new", false},     // encrypted without the current one
+        {true, "old", "", "", true},         // remove the password
+        {true, "old", "old", "old", true},   // the same again is allowed
+        {true, "old", "New", "new", false},  // case counts
+        {true, "old", "new ", "new", false}, // no trimming
         {false, "", "new", "", false},
     };
     for (const Case& c : cases)
