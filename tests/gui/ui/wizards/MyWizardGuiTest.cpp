@@ -11,6 +11,7 @@
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/shell/HKEntryDlg.h"
+#include "ui/shell/HotkeyList.h"
 #include "ui/wizards/MyWizard.h"
 
 #include <wx/button.h>
@@ -205,6 +206,51 @@ TEST_F(MyWizardGuiTest, HotkeyPagesShowTheListFocusNextAndAutoPasteIsWrittenForw
     Next();
     EXPECT_FALSE(GetLiveOptions().AutomaticalyPasteClipAtQuickCopy);
     EXPECT_FALSE(config->ReadBool("/Options/AutomaticalyPasteClipAtQuickCopy", true));
+}
+
+// The hotkey entry dialog the Edit button opens, answered once it is up: OK with `modifiers`+`key`, or Cancel.
+void AnswerEntryDialog(wxTimer& timer, int modifiers, int key, bool ok) {
+    timer.Bind(wxEVT_TIMER, [&timer, modifiers, key, ok](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CHKEntryDlg*>(window);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            timer.Stop();
+            if (!ok) {
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            dialog->pHotKeyCtrl->modifiers = modifiers;
+            dialog->pHotKeyCtrl->vk = key;
+            dialog->pHotKeyCtrl->ShowCombination();
+            Press(dialog, wxID_OK);
+            return;
+        }
+    });
+    timer.Start(50);
+}
+
+TEST_F(MyWizardGuiTest, EditButtonsChangeAnEntryThroughTheEntryDialogAndCancelChangesNothing) {
+    UseConfig("[Options]\nTheme=1\nHotKeysList=1,2,68;2,6,38;3,6,40;10,0,0;\n");
+    Open();
+    Next();
+    auto* menu = wxDynamicCast(Page()->FindWindow(10010), CMyHotKeyCtrl);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetValue(), "");
+    {
+        wxTimer answer;
+        AnswerEntryDialog(answer, 0, 'Q', false);
+        Press(Page(), BUTTON_ID_EDIT_PASTE_MENU_HOTKEY);
+    }
+    EXPECT_EQ(menu->GetValue(), "") << "Cancel leaves the control";
+    {
+        wxTimer answer;
+        AnswerEntryDialog(answer, MOD_CONTROL | MOD_ALT, 'M', true);
+        Press(Page(), BUTTON_ID_EDIT_PASTE_MENU_HOTKEY);
+    }
+    EXPECT_EQ(menu->GetValue(), "Ctrl + Alt + M");
+    EXPECT_NE(config->Read("/Options/HotKeysList").Find("10,3,77;"), wxNOT_FOUND) << "the dialog saved the list";
+    MyUnregisterHotKey(nullptr, 10);
 }
 
 TEST_F(MyWizardGuiTest, SamplesReachTheClipboardInOrderAndTheButtonWaits) {

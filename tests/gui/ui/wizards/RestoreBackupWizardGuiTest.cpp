@@ -132,22 +132,32 @@ TEST_F(RestoreBackupWizardGuiTest, BackupsListNewestFirstAndTheNewestIsSelected)
         EXPECT_EQ(dialog->backupList->GetItemText(0), "snippets backup 2026-03-15 11-00-00.sdb");
         EXPECT_EQ(dialog->backupList->GetItemText(2), "snippets backup 2026-03-15 09-00-00.sdb");
         EXPECT_EQ(dialog->backupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
-        EXPECT_EQ(RunModal(*dialog,
-                           [&] {
-                               EXPECT_TRUE(dialog->restoreButton->IsEnabled());
-                               EXPECT_FALSE(dialog->customFileText->IsEnabled());
-                               EXPECT_FALSE(dialog->browseButton->IsEnabled());
-                               EXPECT_GT(dialog->backupList->GetColumnWidth(0), 200);
-                               kit::GrabScreen(dark ? "restore_backup_dialog_dark" : "restore_backup_dialog");
-                               dialog->customFileRadio->SetValue(true);
-                               Press(dialog.get(), ID_RESTORE_CUSTOM_FILE, wxEVT_RADIOBUTTON, 1);
-                               kit::Pump(150);
-                               EXPECT_FALSE(dialog->restoreButton->IsEnabled()) << "no custom file yet";
-                               EXPECT_TRUE(dialog->browseButton->IsEnabled());
-                               EXPECT_FALSE(dialog->backupList->IsEnabled());
-                               dialog->EndModal(wxID_CANCEL);
-                           }),
-                  wxID_CANCEL);
+        EXPECT_EQ(
+            RunModal(*dialog,
+                     [&] {
+                         EXPECT_TRUE(dialog->restoreButton->IsEnabled());
+                         EXPECT_FALSE(dialog->customFileText->IsEnabled());
+                         EXPECT_FALSE(dialog->browseButton->IsEnabled());
+                         EXPECT_GT(dialog->backupList->GetColumnWidth(0), 200);
+                         if (!dark) {
+                             wiz::RecordingXdgOpen xdgOpen;
+                             Press(dialog.get(), ID_RESTORE_OPEN_FOLDER);
+                             EXPECT_TRUE(kit::PumpUntil([&] { return !xdgOpen.Opened().empty(); }, 10000));
+                             if (!xdgOpen.Opened().empty()) {
+                                 EXPECT_NE(xdgOpen.Opened().front().find(backupFolder.string()), std::string::npos)
+                                     << xdgOpen.Opened().front();
+                             }
+                         }
+                         kit::GrabScreen(dark ? "restore_backup_dialog_dark" : "restore_backup_dialog");
+                         dialog->customFileRadio->SetValue(true);
+                         Press(dialog.get(), ID_RESTORE_CUSTOM_FILE, wxEVT_RADIOBUTTON, 1);
+                         kit::Pump(150);
+                         EXPECT_FALSE(dialog->restoreButton->IsEnabled()) << "no custom file yet";
+                         EXPECT_TRUE(dialog->browseButton->IsEnabled());
+                         EXPECT_FALSE(dialog->backupList->IsEnabled());
+                         dialog->EndModal(wxID_CANCEL);
+                     }),
+            wxID_CANCEL);
     }
 }
 

@@ -92,6 +92,14 @@ TEST_F(SetPasswordDlgGuiTest, OkFollowsTheFieldsAndShowPasswordKeepsThem) {
                                // The fields still drive OK after they were made again.
                                dialog->repeatPasswordText->SetValue("Secre");
                                EXPECT_FALSE(dialog->okButton->IsEnabled());
+                               // "Open folder" hands the database's folder to the desktop.
+                               wiz::RecordingXdgOpen xdgOpen;
+                               Press(dialog.get(), ID_SETPASSWORD_OPEN_FOLDER);
+                               EXPECT_TRUE(kit::PumpUntil([&] { return !xdgOpen.Opened().empty(); }, 10000));
+                               if (!xdgOpen.Opened().empty()) {
+                                   EXPECT_NE(xdgOpen.Opened().front().find(folder.string()), std::string::npos)
+                                       << xdgOpen.Opened().front();
+                               }
                                dialog->EndModal(wxID_CANCEL);
                            }),
                   wxID_CANCEL);

@@ -69,31 +69,15 @@ protected:
         const long long firstRun = wxDateTime(15, wxDateTime::Mar, 2025, 12, 0).GetTicks();
         wxStringInputStream in(wxString::Format("[Stat]\nFirstRun=%lld\n", firstRun));
         previous = wxConfigBase::Set(new wxFileConfig(in));
-        const fs::path bin = MakeTempDir("bin");
-        opened = bin / "opened.txt";
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-        path = std::getenv("PATH");
-        setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
         ApplyThemeSetting(1);
         SetThemePalette(FillThemePalette(false));
     }
-    void TearDown() override {
-        setenv("PATH", path.c_str(), 1);
-        delete wxConfigBase::Set(previous);
-    }
+    void TearDown() override { delete wxConfigBase::Set(previous); }
 
-    std::vector<std::string> Opened() {
-        std::ifstream in(opened);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Opened() { return xdgOpen.Opened(); }
 
     wxConfigBase* previous = nullptr;
-    fs::path opened;
-    std::string path;
+    wiz::RecordingXdgOpen xdgOpen;
 };
 
 TEST_F(ShareDlgGuiTest, CountsAreGroupedAndTheScreenshotsShowTheDialog) {

@@ -6,7 +6,12 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace qm::test::wiz {
 
@@ -36,5 +41,33 @@ inline void Press(wxWindow* parent, int id, wxEventType type = wxEVT_BUTTON, int
     event.SetInt(value);
     control->GetEventHandler()->ProcessEvent(event);
 }
+
+// A stand-in for xdg-open first in PATH that writes down each address it is given, one per line.
+class RecordingXdgOpen {
+public:
+    RecordingXdgOpen() {
+        const std::filesystem::path bin = MakeTempDir("bin");
+        m_record = bin / "opened.txt";
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record.string() << "'\n";
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        m_path = std::getenv("PATH");
+        setenv("PATH", (bin.string() + ":" + m_path).c_str(), 1);
+    }
+    ~RecordingXdgOpen() { setenv("PATH", m_path.c_str(), 1); }
+    RecordingXdgOpen(const RecordingXdgOpen&) = delete;
+    RecordingXdgOpen& operator=(const RecordingXdgOpen&) = delete;
+
+    std::vector<std::string> Opened() const {
+        std::ifstream in(m_record);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::filesystem::path m_record;
+    std::string m_path;
+};
 
 } // namespace qm::test::wiz
