@@ -47,13 +47,16 @@ constexpr int kRepetitions = 15;
 constexpr const char* kClip = "pasted by the benchmark";
 constexpr const char* kPrevious = "on the clipboard before";
 
-// What the server recorded: key presses of the keyboard and selection requests of every client, on its clock.
+// What the server recorded, on its clock: key presses of the keyboard, selection requests of every client, and
+// the selection owners' answers to them.
 struct Recorded {
-    bool keyPress = false;
+    enum class Kind { Key, Request, Answer } kind = Kind::Key;
     unsigned keycode = 0;
-    XID idBase = 0; // of the client that asked for the selection
+    XID idBase = 0;       // of the client that sent the request or the answer
+    Window requestor = 0; // the window the data goes to
     Atom selection = None;
     Atom target = None;
+    Atom property = None; // of an answer: None when the owner refused
     Time serverTime = 0;
 };
 
@@ -67,8 +70,8 @@ public:
         if (!control || !data || !XRecordQueryVersion(control, &major, &minor))
             return;
         XRecordRange* range = XRecordAllocRange();
-        range->core_requests.first = X_ConvertSelection;
-        range->core_requests.last = X_ConvertSelection;
+        range->core_requests.first = X_ConvertSelection; // and the next one, X_SendEvent
+        range->core_requests.last = X_SendEvent;
         range->device_events.first = KeyPress;
         range->device_events.last = KeyPress;
         XRecordClientSpec clients = XRecordAllClients;
@@ -123,17 +126,32 @@ private:
         Recorded r;
         bool keep = false;
         if (d->category == XRecordFromServer && d->data_len > 0 && (d->data[0] & 0x7f) == KeyPress) {
-            r.keyPress = true;
+            r.kind = Recorded::Kind::Key;
             r.keycode = d->data[1];
             keep = true;
         } else if (d->category == XRecordFromClient && d->data_len * 4 >= sizeof(xConvertSelectionReq) &&
                    d->data[0] == X_ConvertSelection) {
             xConvertSelectionReq request;
             std::memcpy(&request, d->data, sizeof request);
+            r.kind = Recorded::Kind::Request;
             r.idBase = d->id_base;
+            r.requestor = request.requestor;
             r.selection = request.selection;
             r.target = request.target;
             keep = true;
+        } else if (d->category == XRecordFromClient && d->data_len * 4 >= sizeof(xSendEventReq) &&
+                   d->data[0] == X_SendEvent) {
+            xSendEventReq request;
+            std::memcpy(&request, d->data, sizeof request);
+            if ((request.event.u.u.type & 0x7f) == SelectionNotify) {
+                r.kind = Recorded::Kind::Answer;
+                r.idBase = d->id_base;
+                r.requestor = request.event.u.selectionNotify.requestor;
+                r.selection = request.event.u.selectionNotify.selection;
+                r.target = request.event.u.selectionNotify.target;
+                r.property = request.event.u.selectionNotify.property;
+                keep = true;
+            }
         }
         if (keep) {
             r.serverTime = d->server_time;
@@ -331,22 +349,32 @@ void PasteLatency(benchmark::State& state) {
         keyboard->PressReturn();
         std::optional<Time> pressed;
         std::optional<Time> fetched;
+        std::optional<Time> served;
+        std::optional<Time> keystroke; // the last key pressed before zenity asked: our paste keystroke
+        Window requestor = 0;
         WaitUntil(
             [&] {
+                using Kind = Recorded::Kind;
                 for (const Recorded& r : recorder->Take()) {
-                    if (r.keyPress && r.keycode == returnKey && !pressed)
+                    if (r.kind == Kind::Key && r.keycode == returnKey && !pressed) {
                         pressed = r.serverTime;
-                    else if (!r.keyPress && pressed && !fetched && r.idBase == *zenityBase &&
-                             r.selection == clipboard) {
+                    } else if (r.kind == Kind::Key && pressed && !fetched) {
+                        keystroke = r.serverTime;
+                    } else if (r.kind == Kind::Request && pressed && !fetched && r.idBase == *zenityBase &&
+                               r.selection == clipboard) {
                         fetched = r.serverTime;
+                        requestor = r.requestor;
                         target = keyboard->Name(r.target);
+                    } else if (r.kind == Kind::Answer && fetched && !served && r.requestor == requestor &&
+                               r.selection == clipboard && r.property != None) {
+                        served = r.serverTime;
                     }
                 }
-                return fetched.has_value();
+                return served.has_value();
             },
             15s);
-        if (!pressed || !fetched) {
-            state.SkipWithError("zenity did not ask for the clip");
+        if (!pressed || !fetched || !served || !keystroke) {
+            state.SkipWithError("zenity did not ask for the clip, or had no answer");
             return;
         }
         if (!s.WaitPasteEnded()) {
@@ -355,6 +383,9 @@ void PasteLatency(benchmark::State& state) {
         }
         ++s.pastes;
         state.SetIterationTime((*fetched - *pressed) / 1000.0);
+        // When our answer with the text went to zenity; the aggregates give its median and p95 too.
+        state.counters["served_ms"] = static_cast<double>(*served - *pressed);
+        state.counters["keystroke_ms"] = static_cast<double>(*keystroke - *pressed);
     }
     state.SetLabel("zenity asked for " + target);
     if (s.pastes == kRepetitions) {
