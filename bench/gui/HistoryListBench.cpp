@@ -131,21 +131,18 @@ public:
         std::optional<Clock::time_point> lastPaint;
         Clock::time_point lastWork = Clock::now();
         painted = false;
+        const auto refreshed = [&] { return !refreshes || tab->refreshCount > *refreshes; };
         while (Clock::now() < deadline) {
-            const bool refreshed = !refreshes || tab->refreshCount > *refreshes;
-            if (loop.Pending()) {
-                loop.Dispatch();
+            const bool dispatched = loop.Pending() && (loop.Dispatch(), true);
+            const bool idleWork = !dispatched && wxTheApp->ProcessIdle();
+            if (dispatched || idleWork) {
                 lastWork = Clock::now();
-                if (painted && refreshed)
+                if (painted && refreshed())
                     lastPaint = lastWork;
                 painted = false;
                 continue;
             }
-            if (wxTheApp->ProcessIdle()) {
-                lastWork = Clock::now();
-                continue;
-            }
-            if (refreshed && (lastPaint || !refreshes) && Clock::now() - lastWork > quiet)
+            if (refreshed() && (lastPaint || !refreshes) && Clock::now() - lastWork > quiet)
                 return lastPaint ? lastPaint : std::optional<Clock::time_point>(lastWork);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -162,7 +159,7 @@ public:
     bool painted = false;
 };
 
-// A history file of `clips` rows, made once per run (or kept between runs at `cached`).
+// A history file of at least `clips` rows: the one at `file` if it has them, else made anew there.
 fs::path MakeHistory(const fs::path& file, int clips) {
     if (fs::exists(file)) {
         MyDataProvider provider;
