@@ -5,6 +5,7 @@
 //    includes the 200 ms IncrementalSearchDelay, a deliberate pause that lets the user type on.
 //  - 1,000,000 clips, the list refilled through RefreshList in Less mode: the first 100 matches of "inv", and a
 //    search that matches nothing and so reads every row. That history is made once and kept in the build folder.
+// The counter filled_ms is the time until the list had been refilled, before the toolkit laid it out and painted it.
 // Needs $DISPLAY with a window manager (tests/tools/with-display gives both).
 #include "app/AppGlobals.h"
 #include "common/BenchSupport.h"
@@ -130,6 +131,7 @@ public:
         constexpr auto quiet = std::chrono::milliseconds(60);
         std::optional<Clock::time_point> lastPaint;
         Clock::time_point lastWork = Clock::now();
+        filled.reset();
         painted = false;
         const auto refreshed = [&] { return !refreshes || tab->refreshCount > *refreshes; };
         while (Clock::now() < deadline) {
@@ -137,6 +139,8 @@ public:
             const bool idleWork = !dispatched && wxTheApp->ProcessIdle();
             if (dispatched || idleWork) {
                 lastWork = Clock::now();
+                if (!filled && refreshes && refreshed())
+                    filled = lastWork;
                 if (painted && refreshed())
                     lastPaint = lastWork;
                 painted = false;
@@ -157,7 +161,12 @@ public:
     CHFrame* tab = nullptr;
     CHTreeCtrl* tree = nullptr;
     bool painted = false;
+    std::optional<Clock::time_point> filled; // when the refill that Settle waited for had ended
 };
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // A history file of at least `clips` rows: the one at `file` if it has them, else made anew there.
 fs::path MakeHistory(const fs::path& file, int clips) {
@@ -239,6 +248,7 @@ void SearchFromTimer(benchmark::State& state, int mode) {
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(*end - t.watch.filterTimer).count());
+        state.counters["filled_ms"] = Ms(*t.filled - t.watch.filterTimer);
     }
     Label(state, t);
 }
@@ -267,6 +277,7 @@ void SearchFromKey(benchmark::State& state, int mode) {
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(*end - start).count());
+        state.counters["filled_ms"] = Ms(*t.filled - start);
     }
     Label(state, t);
 }
@@ -287,12 +298,14 @@ void RefreshLarge(benchmark::State& state, const char* search) {
         const int refreshes = t.tab->refreshCount;
         const Clock::time_point start = Clock::now();
         t.tab->RefreshList();
+        const Clock::time_point filled = Clock::now();
         const auto end = t.Settle(Clock::now() + std::chrono::seconds(120), refreshes);
         if (!end) {
             state.SkipWithError("the list did not settle");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(*end - start).count());
+        state.counters["filled_ms"] = Ms(filled - start);
     }
     Label(state, t);
 }
