@@ -15,6 +15,7 @@
 #include "ui/shell/MainFrameHotkeys.h"
 #include "ui/snippets/SNFrame.h"
 #include "ui/snippets/SnippetsServices.h"
+#include "ui/wizards/CleanupExportServices.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
 #include "utility/Utilities.h"
@@ -130,6 +131,7 @@ bool MyApp::OnInit() {
     RegisterShellServices();
     RegisterHotkeyServices();
     RegisterSnippetsServices();
+    RegisterCleanupAndExportServices();
     StartMainFrame();
     if (!pMainFrame)
         return false;
