@@ -356,6 +356,12 @@ CleanupWizard::CleanupWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos
     Create(parent, id, _("Database cleanup wizard"), wxNullBitmap, pos,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
     CreateControls();
+    // The toolkit enables Back by the page a modal run started with; shown modelessly, it has none.
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
+        if (wxWindow* back = FindWindow(wxID_BACKWARD))
+            back->Enable(HasPrevPage(event.GetPage()));
+        event.Skip();
+    });
     Bind(wxEVT_WIZARD_FINISHED, &CleanupWizard::OnFinishedOrCancelled, this);
     Bind(wxEVT_WIZARD_CANCEL, &CleanupWizard::OnFinishedOrCancelled, this);
 }

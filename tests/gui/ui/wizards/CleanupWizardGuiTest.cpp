@@ -74,6 +74,7 @@ TEST_F(CleanupWizardGuiTest, PreviewListsTheSelectionAndDeleteCountsWhatWent) {
     Open();
     EXPECT_EQ(wizard->GetTitle(), "Database cleanup wizard");
     EXPECT_EQ(wizard->GetId(), ID_CLEANUP_WIZARD_DLG);
+    EXPECT_FALSE(wizard->FindWindow(wxID_BACKWARD)->IsEnabled()) << "nothing before the first page";
     const std::string welcome = Text(wizard->firstPage->infoText);
     EXPECT_NE(welcome.find("the folder containing vorbel.db, then"), std::string::npos);
     EXPECT_NE(welcome.find("; clips: 12; starred: 1"), std::string::npos) << welcome;
@@ -81,6 +82,7 @@ TEST_F(CleanupWizardGuiTest, PreviewListsTheSelectionAndDeleteCountsWhatWent) {
 
     OptionPage* page = wizard->optionPage;
     Show(page);
+    EXPECT_TRUE(wizard->FindWindow(wxID_BACKWARD)->IsEnabled());
     // Pictures alone (the initial boxes minus the size and length ones): one unstarred picture.
     page->largeClipsCheck->SetValue(false);
     page->shortTextCheck->SetValue(false);
