@@ -153,8 +153,9 @@ protected:
 } // namespace
 
 TEST_F(CleanupWizardE2ETest, OneWizardPreviewDeleteDuplicatesCompactAndTheFolder) {
-    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"}))
+    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
         GTEST_SKIP() << "python3-gi is missing";
+    }
     SeedHistory();
     StartProgram();
     ASSERT_TRUE(WaitUntil([&] { return CountWizards() > 0; }, 30s)) << "no cleanup wizard";
