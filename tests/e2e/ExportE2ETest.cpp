@@ -10,11 +10,13 @@
 #include <wx/image.h>
 #include <wx/wxsqlite3.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 using namespace qm::test;
@@ -176,14 +178,20 @@ protected:
             .value_or("");
     }
 
-    // Opens the wizard over all clips, chooses separate files when asked, and runs the export; the result texts.
-    std::string Export(bool separate) {
+    // Opens the wizard over all clips, chooses separate files when asked (and the picture format by its index in the
+    // list), and runs the export; the result texts.
+    std::string Export(bool separate, int imageFormat = 0) {
         FocusList();
         Key("ctrl+a");
         Key("ctrl+shift+s");
         EXPECT_TRUE(WaitUntil([&] { return !Window(kWizardPattern).empty(); }, 15s)) << "no export wizard";
         if (separate) {
             EXPECT_TRUE(Press("Separate files - one file per clip", "radio button"));
+        }
+        if (imageFormat > 0) {
+            SleepMs(300); // the format list is enabled on the next idle
+            EXPECT_TRUE(RunCommand({"/usr/bin/python3", AtspiTool().string(), "--choose",
+                                    std::to_string(program->GetPid()), kWizard, std::to_string(imageFormat)}));
         }
         EXPECT_TRUE(Press("Next >"));
         EXPECT_TRUE(Press("Next >"));
@@ -255,10 +263,18 @@ TEST_F(ExportE2ETest, FailureThenOneFileThenSeparateFilesThenOnePicture) {
     labels = Export(true);
     EXPECT_NE(labels.find("5 of 5 clips were exported to:"), std::string::npos) << labels;
     Finish("e2e_export_separate_files");
-    fs::path sub;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_directory())
-            sub = entry.path();
+    const auto takeSubfolder = [&](const std::string& as) {
+        fs::path sub;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_directory() && entry.path().filename().string().rfind("QuillmereExport-", 0) == 0)
+                sub = entry.path();
+        if (sub.empty())
+            return sub;
+        // Renamed, so that the next export (maybe within the same second) makes a fresh one.
+        fs::rename(sub, folder / as);
+        return folder / as;
+    };
+    const fs::path sub = takeSubfolder("png");
     ASSERT_FALSE(sub.empty());
     const auto name = [&](int i, const std::string& rest) { return sub / (std::to_string(rows[i].id) + rest); };
     EXPECT_EQ(ReadFile(name(0, ".Report_ Q1_Q2 figure.txt")),
@@ -267,10 +283,45 @@ TEST_F(ExportE2ETest, FailureThenOneFileThenSeparateFilesThenOnePicture) {
     // A list of files is written as its description, with no empty line after it.
     EXPECT_EQ(ReadFile(OnlyEntry(sub, std::to_string(rows[3].id) + ".")),
               "List of copied files:\r\n\r\n\r\n" + listed.string());
+    // ImageMagick decodes the picture: the source's size, and its pixels (JPEG: the quarters' middles, near).
+    const auto samePicture = [&](const fs::path& picture, bool exact) {
+        EXPECT_EQ(RunCommand({"identify", "-format", "%wx%h", picture.string()}).value_or(""), "16x16") << picture;
+        if (exact) {
+            EXPECT_TRUE(RunCommand({"compare", "-metric", "AE", png.string(), picture.string(), "null:"}))
+                << "the same pixels: " << picture;
+            return;
+        }
+        for (const auto& [x, y, rgb] : {std::tuple<int, int, std::array<int, 3>>{4, 4, {220, 20, 20}},
+                                        {12, 4, {255, 255, 255}},
+                                        {4, 12, {20, 20, 220}},
+                                        {12, 12, {20, 200, 20}}}) {
+            const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+            const std::string format =
+                "%[fx:int(255*" + at + ".r)] %[fx:int(255*" + at + ".g)] %[fx:int(255*" + at + ".b)]";
+            std::istringstream values(
+                RunCommand({"convert", picture.string(), "-format", format, "info:"}).value_or(""));
+            int r = -1, g = -1, b = -1;
+            values >> r >> g >> b;
+            EXPECT_NEAR(r, rgb[0], 24) << picture << " at " << x << "," << y;
+            EXPECT_NEAR(g, rgb[1], 24) << picture << " at " << x << "," << y;
+            EXPECT_NEAR(b, rgb[2], 24) << picture << " at " << x << "," << y;
+        }
+    };
     const fs::path picture = OnlyEntry(sub, std::to_string(rows[4].id) + ".");
     ASSERT_EQ(picture.extension(), ".png");
-    EXPECT_EQ(RunCommand({"identify", "-format", "%wx%h", picture.string()}).value_or(""), "16x16");
-    EXPECT_TRUE(RunCommand({"compare", "-metric", "AE", png.string(), picture.string(), "null:"})) << "the same pixels";
+    samePicture(picture, true);
+    // The other two formats of the list: Windows bitmap exactly, JPEG within a tolerance.
+    for (const auto& [index, extension, exact] :
+         {std::tuple<int, std::string, bool>{1, ".bmp", true}, {2, ".jpg", false}}) {
+        labels = Export(true, index);
+        EXPECT_NE(labels.find("5 of 5 clips were exported to:"), std::string::npos) << labels;
+        Finish("e2e_export_separate_files" + extension);
+        const fs::path again = takeSubfolder(extension.substr(1));
+        ASSERT_FALSE(again.empty());
+        const fs::path other = OnlyEntry(again, std::to_string(rows[4].id) + ".");
+        EXPECT_EQ(other.extension(), extension);
+        samePicture(other, exact);
+    }
 
     // One picture: the list's last clip alone, saved through the file dialog as XPM.
     FocusList();
@@ -283,6 +334,5 @@ TEST_F(ExportE2ETest, FailureThenOneFileThenSeparateFilesThenOnePicture) {
     RunCommand({"xdotool", "type", "--delay", "10", xpm.string()});
     Key("Return");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(xpm); }, 15s));
-    EXPECT_EQ(RunCommand({"identify", "-format", "%wx%h", xpm.string()}).value_or(""), "16x16");
-    EXPECT_TRUE(RunCommand({"compare", "-metric", "AE", png.string(), xpm.string(), "null:"})) << "the same pixels";
+    samePicture(xpm, true);
 }
