@@ -90,6 +90,12 @@ protected:
         setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
         unsetenv("NO_AT_BRIDGE");
         out = MakeTempDir("exports");
+        // xdg-open that only writes down what it was given.
+        const fs::path bin = MakeTempDir("bin");
+        record = MakeTempDir("record") / "xdg-open.txt";
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << record.string() << "'\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
     }
 
     void TearDown() override {
@@ -209,7 +215,7 @@ protected:
     std::unique_ptr<Subprocess> program;
     std::vector<std::unique_ptr<Subprocess>> owners;
     std::vector<Row> rows;
-    fs::path out, listed, png;
+    fs::path out, listed, png, record;
     pid_t busPid = 0;
 };
 
@@ -238,9 +244,14 @@ TEST_F(ExportE2ETest, FailureThenOneFileThenSeparateFilesThenOnePicture) {
     labels = Export(false);
     EXPECT_NE(labels.find("Export completed successfully"), std::string::npos) << labels;
     EXPECT_NE(labels.find("4 of 5 clips were exported to:"), std::string::npos) << labels;
+    EXPECT_TRUE(Press("Open file"));
+    EXPECT_TRUE(Press("Open folder"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(record).find('\n') != ReadFile(record).rfind('\n'); }, 10s));
     Finish("e2e_export_single_file");
     const fs::path single = OnlyEntry(folder, "QuillmereExport-");
     ASSERT_FALSE(single.empty());
+    EXPECT_EQ(ReadFile(record), single.string() + "\n" + folder.string() + "\n") << "the file, then its folder";
+    fs::remove(record);
     EXPECT_EQ(single.extension(), ".txt");
     EXPECT_EQ(single.filename().string().find(':'), std::string::npos) << "time colons become dots";
     const std::string bytes = ReadFile(single);
@@ -262,6 +273,8 @@ TEST_F(ExportE2ETest, FailureThenOneFileThenSeparateFilesThenOnePicture) {
     // Separate files in a subfolder named like the single file, without ".txt".
     labels = Export(true);
     EXPECT_NE(labels.find("5 of 5 clips were exported to:"), std::string::npos) << labels;
+    EXPECT_TRUE(Press("Open folder"));
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(record); }, 10s));
     Finish("e2e_export_separate_files");
     const auto takeSubfolder = [&](const std::string& as) {
         fs::path sub;
@@ -274,8 +287,10 @@ TEST_F(ExportE2ETest, FailureThenOneFileThenSeparateFilesThenOnePicture) {
         fs::rename(sub, folder / as);
         return folder / as;
     };
+    const std::string opened = ReadFile(record);
     const fs::path sub = takeSubfolder("png");
     ASSERT_FALSE(sub.empty());
+    EXPECT_EQ(opened.rfind((folder / "QuillmereExport-").string(), 0), 0u) << "the subfolder: " << opened;
     const auto name = [&](int i, const std::string& rest) { return sub / (std::to_string(rows[i].id) + rest); };
     EXPECT_EQ(ReadFile(name(0, ".Report_ Q1_Q2 figure.txt")),
               "Report: Q1/Q2 figures and totals\r\nsecond line\r\n\r\n");

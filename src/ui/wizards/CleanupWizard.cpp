@@ -129,7 +129,9 @@ WelcomePage::WelcomePage(CleanupWizard* wizard) : CleanupPageBase(wizard) {
 }
 
 void WelcomePage::OnOpenFolder(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(wxPathOnly(Wizard()->GetDatabasePath()), wxBROWSER_NEW_WINDOW);
+    // The desktop's handler (xdg-open) takes the path as one argument; the browser call would pick a program by the
+    // file's type itself.
+    wxLaunchDefaultApplication(wxPathOnly(Wizard()->GetDatabasePath()));
 }
 
 // ---- Format page ----

@@ -279,11 +279,12 @@ void WPFinish2::RunExport() {
 }
 
 void WPFinish2::OnOpenFile(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(exportPath, wxBROWSER_NEW_WINDOW);
+    // The desktop's handler (xdg-open), as for folders; the browser call would choose a program by type itself.
+    wxLaunchDefaultApplication(exportPath);
 }
 
 void WPFinish2::OnBOpenFolderClick(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(wizard->exportType == 2 ? exportPath : wizard->pathPage->GetFolder(), wxBROWSER_NEW_WINDOW);
+    wxLaunchDefaultApplication(wizard->exportType == 2 ? exportPath : wizard->pathPage->GetFolder());
 }
 
 // ---- The wizard ----

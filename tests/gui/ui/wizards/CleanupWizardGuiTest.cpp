@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 using namespace qm::test;
 using kit::Pump;
@@ -181,6 +182,25 @@ TEST_F(CleanupWizardGuiTest, ApplicationsByTickDuplicatesOnceAndTheSummary) {
     wizard = nullptr;
     Pump(50);
     EXPECT_EQ(ListIds().size(), 8u);
+}
+
+TEST_F(CleanupWizardGuiTest, CancelEndsTheWizardAndItsPreview) {
+    SeedHistory();
+    Start();
+    Open();
+    Show(wizard->optionPage);
+    Click(wizard->optionPage, ID_CW_PREVIEW);
+    EXPECT_EQ(ListIds().size(), 3u);
+    wxWeakRef<CleanupWizard> alive(wizard);
+    wxWindow* cancel = wizard->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, wxID_CANCEL);
+    event.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(event);
+    ASSERT_TRUE(PumpUntil([&] { return !alive; })) << "Cancel destroys the wizard";
+    wizard = nullptr;
+    EXPECT_EQ(ListIds().size(), 12u) << "all clips again";
+    EXPECT_EQ(RowsInFile(), 12);
 }
 
 class CleanupWizardScreens : public CleanupWizardGuiTest, public ::testing::WithParamInterface<bool> {};
