@@ -425,6 +425,7 @@ wxString CleanupWizard::Preview(const std::function<void(FilterHelper&)>& build)
         tab->currentFilter = std::make_shared<FilterHelper>();
     build(*tab->currentFilter);
     tab->RefreshListAndShowMainWindow();
+    KeepAboveMainWindow();
     if (!tab->currentFilter->IsSet())
         return NoFilterText();
     const int total = CountAllClips();
@@ -444,6 +445,14 @@ void CleanupWizard::ResetTabFilter() {
     if (tab->currentFilter)
         tab->currentFilter->Clear();
     tab->RefreshListAndShowMainWindow();
+    KeepAboveMainWindow();
+}
+
+void CleanupWizard::KeepAboveMainWindow() {
+    // The main window comes up to show the list; the wizard stays in front of it (the window manager does not always
+    // keep a transient window above its parent when the parent is shown again).
+    if (IsShown())
+        Raise();
 }
 
 void CleanupWizard::CountDeleted(int changed) {

@@ -157,6 +157,7 @@ public:
     bool ConfirmDeletion();
     // The tab's list shows every clip again, and the main window comes up.
     void ResetTabFilter();
+    void KeepAboveMainWindow();
     // Counts a deletion of `changed` rows (-1: it failed).
     void CountDeleted(int changed);
 
