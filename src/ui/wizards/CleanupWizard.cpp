@@ -131,7 +131,9 @@ WelcomePage::WelcomePage(CleanupWizard* wizard) : CleanupPageBase(wizard) {
 void WelcomePage::OnOpenFolder(wxCommandEvent&) {
     // The desktop's handler (xdg-open) takes the path as one argument; the browser call would pick a program by the
     // file's type itself.
-    wxLaunchDefaultApplication(wxPathOnly(Wizard()->GetDatabasePath()));
+    const wxString folder = wxPathOnly(Wizard()->GetDatabasePath());
+    if (!folder.empty())
+        wxLaunchDefaultApplication(folder);
 }
 
 // ---- Format page ----

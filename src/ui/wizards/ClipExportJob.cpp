@@ -193,7 +193,8 @@ void ClipExportJob::WriteSeparateFiles(const wxString& folder) {
     bool folderOk = wxFileName::DirExists(prefix);
     if (!folderOk) {
         wxLogNull quiet;
-        folderOk = wxFileName::Mkdir(prefix, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        // Private, as every folder the program makes.
+        folderOk = wxFileName::Mkdir(prefix, 0700, wxPATH_MKDIR_FULL);
     }
     for (current = 0; current < GetSelectionCount(); ++current) {
         if (folderOk) {

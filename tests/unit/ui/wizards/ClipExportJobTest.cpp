@@ -174,6 +174,7 @@ TEST_F(ClipExportJobTest, SeparateFilesAreNamedByIdAndTitle) {
     EXPECT_EQ(job.exportedCount, 8);
     EXPECT_EQ(job.failedCount, 0) << job.firstError;
     const fs::path out = folder / "out" / "deeper";
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all, fs::perms::owner_all) << "a private folder";
     EXPECT_EQ(ReadBytes(out / "1.crlf.txt"), "a\r\nb\r\n\r\n");
     EXPECT_EQ(ReadBytes(out / "3.lone cr.txt"), "ab\r\n\r\n");
     EXPECT_EQ(ReadBytes(out / "4.files.txt"), "/home/u/a.txt\r\n/home/u/b c.txt");
