@@ -2,6 +2,8 @@
 // result page, a failed export, and screenshots of every page.
 #include "gui/ui/history/HistoryTabFixture.h"
 
+#include "ui/history/HistoryExport.h"
+#include "ui/wizards/CleanupExportServices.h"
 #include "ui/wizards/ExportWizard.h"
 
 #include <wx/button.h>
@@ -165,6 +167,24 @@ TEST_F(ExportWizardGuiTest, AFolderBelowAFileFailsAndSaysSo) {
     EXPECT_EQ(result.rfind("0 of 3 clips were exported to:", 0), 0u) << result;
     EXPECT_NE(result.find("3 clips could not be exported."), std::string::npos) << result;
     EXPECT_TRUE(std::filesystem::is_regular_file(out / "plain"));
+}
+
+TEST_F(ExportWizardGuiTest, TheSingleClipSaveWritesTheFileOrSaysWhyNot) {
+    StartWithClips();
+    RegisterCleanupAndExportServices();
+    const HistoryExportServices& services = GetHistoryExportServices();
+    ASSERT_TRUE(services.writeClipFile);
+    const wxTreeItemId first = Items().front();
+    tab->pTree->SelectItemOnly(first, true);
+    const int id = tab->pTree->GetMyItemId(first);
+    EXPECT_TRUE(services.writeClipFile(*tab->pTree, id, wxString::FromUTF8((out / "one.txt").string())));
+    EXPECT_EQ(ReadBytes(out / "one.txt"), "first\r\nline\r\n\r\n");
+    EXPECT_TRUE(messages.empty());
+    std::ofstream(out / "plain") << "x";
+    const std::string below = (out / "plain" / "one.txt").string();
+    EXPECT_FALSE(services.writeClipFile(*tab->pTree, id, wxString::FromUTF8(below)));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].utf8_string(), "Can't write the file " + below + ".");
 }
 
 class ExportWizardScreens : public ExportWizardGuiTest, public ::testing::WithParamInterface<bool> {};
