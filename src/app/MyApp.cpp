@@ -15,6 +15,7 @@
 #include "ui/shell/MainFrameHotkeys.h"
 #include "ui/snippets/SNFrame.h"
 #include "ui/snippets/SnippetsServices.h"
+#include "ui/wizards/CleanupExportServices.h"
 #include "ui/wizards/MyWizard.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
@@ -132,6 +133,7 @@ bool MyApp::OnInit() {
     RegisterHotkeyServices();
     RegisterSnippetsServices();
     RegisterMyWizardServices();
+    RegisterCleanupAndExportServices();
     StartMainFrame();
     if (!pMainFrame)
         return false;
