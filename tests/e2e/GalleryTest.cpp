@@ -2,7 +2,9 @@
 #ifdef QM_TEST_HOOKS
 
 #include "app/AppGlobals.h"
+#include "common/GalleryReport.h"
 #include "common/ProgramConfig.h"
+#include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "ui/kit/FluentIcons.h"
@@ -27,11 +29,7 @@ using namespace qm::test;
 
 namespace {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    int cx() const { return x + w / 2; }
-    int cy() const { return y + h / 2; }
-};
+using Rect = GalleryRect;
 
 // The gallery's report: control lines by class (disabled ones with "/disabled"), tool lines by position.
 struct Report {
@@ -62,21 +60,6 @@ Report Parse(const std::string& output) {
         }
     }
     return r;
-}
-
-wxImage Screenshot(const std::string& name) {
-#ifdef QM_SCREENS_DIR
-    const fs::path folder = QM_SCREENS_DIR;
-#else
-    const fs::path folder = fs::path(QM_PROGRAM_PATH).parent_path().parent_path() / "screens";
-#endif
-    fs::create_directories(folder);
-    const std::string path = (folder / (name + ".png")).string();
-    if (!RunCommand({"import", "-window", "root", path}))
-        return wxImage();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    return wxImage(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
 int Grey(const wxImage& image, int x, int y) {
@@ -174,7 +157,7 @@ TEST_P(GalleryLookTest, ControlsAtTheirBestSizeWithATipShown) {
     wxImage shot;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            shot = Screenshot("gallery-" + look);
+            shot = TakeScreenshot("gallery-" + look);
             return Grey(shot, button.x + 6 * scale, button.cy()) == hover &&
                    (!icon.IsOk() || iconDifference(shot) <= 10);
         },

@@ -3,6 +3,7 @@
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
+#include "common/XdoTool.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,6 @@ void WriteConfig(bool askLanguage = false) {
 fs::path SocketPath() {
     return fs::path(std::getenv("XDG_RUNTIME_DIR")) /
            (std::string("Quillmere_") + getpwuid(geteuid())->pw_name + "_server");
-}
-
-// The id of a visible window of the process whose title matches, or "".
-std::string VisibleWindow(pid_t pid, const std::string& titleRegex = ".*") {
-    auto out =
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", titleRegex},
-                   std::chrono::seconds(2));
-    return out && !out->empty() ? out->substr(0, out->find('\n')) : std::string();
 }
 
 bool WaitForVisible(pid_t pid, const std::string& titleRegex = kMainWindowTitle, int seconds = 15) {
