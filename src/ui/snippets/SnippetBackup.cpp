@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <ctime>
@@ -65,6 +66,9 @@ SnippetBackupResult BackupSnippetsDatabase(SNFrame& tab, bool interactive) {
             if (ShowMessageBox(message, caption, wxOK | wxCANCEL | wxCANCEL_DEFAULT, &tab) == wxOK)
                 environment.OpenFolder(folder);
         } else {
+            // The provider's logged reason first, on its own: shown from inside the message's modal loop it would
+            // stand over the message and end it with its own.
+            wxLog::FlushActive();
             ShowMessageBox(_("Backup failed"), "Message", wxOK | wxCENTRE, &tab);
         }
     }
