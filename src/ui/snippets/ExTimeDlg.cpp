@@ -82,6 +82,12 @@ void ExTimeDlg::CreateControls() {
     pHelp->ChangeValue(qm::snippets::ExTimeHelpText());
     // SetValue, not ChangeValue: its text event fills the result at once.
     pFormat->SetValue("%c");
+    const wxImage icon = LoadImageFromZip(ResourceArchiveUrl, "logo.png", wxBITMAP_TYPE_PNG);
+    if (icon.IsOk()) {
+        wxIcon dialogIcon;
+        dialogIcon.CopyFromBitmap(wxBitmap(icon));
+        SetIcon(dialogIcon);
+    }
     SetTitle("Quillmere: EXTIME");
 }
 

@@ -81,8 +81,8 @@ bool SNEdit::Create(wxWindow* parent, wxWindowID id, const wxString& title, cons
     if (!wxFrame::Create(parent, id, title, pos, size, style, "frame"))
         return false;
     CreateControls();
-    Centre(wxBOTH);
-    layoutKeeper = qm::snippets::SetUpEditorLayout(this, size);
+    CentreOnScreen(wxBOTH);
+    layoutKeeper = qm::snippets::SetUpEditorLayout(this, size, true);
     return true;
 }
 

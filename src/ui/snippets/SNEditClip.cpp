@@ -85,7 +85,7 @@ bool SNEditClip::Create(wxWindow* parent, wxWindowID id, const wxString& title, 
         return false;
     CreateControls();
     Centre(wxBOTH);
-    layoutKeeper = qm::snippets::SetUpEditorLayout(this, size);
+    layoutKeeper = qm::snippets::SetUpEditorLayout(this, size, false);
     return true;
 }
 

@@ -19,14 +19,15 @@
 
 namespace qm::snippets {
 
-WindowManagerHelper* SetUpEditorLayout(wxFrame* frame, const wxSize& size) {
+WindowManagerHelper* SetUpEditorLayout(wxFrame* frame, const wxSize& size, bool onScreen) {
+    const int direction = wxBOTH | (onScreen ? wxCENTRE_ON_SCREEN : 0);
     // Only the size is remembered: each editor opens in the middle.
     auto* keeper = new WindowManagerHelper(frame, "EditDlg");
     wxPoint position(0, 0);
     wxSize restored = size;
     keeper->RestoreLayout(position, restored);
     frame->SetSize(restored);
-    frame->Centre(wxBOTH);
+    frame->Centre(direction);
     frame->PushEventHandler(keeper);
 
     const double scale = GetMainFrameScale();
@@ -35,7 +36,7 @@ WindowManagerHelper* SetUpEditorLayout(wxFrame* frame, const wxSize& size) {
     const wxSize now = frame->GetSize();
     if (now.x < minimum.x || now.y < minimum.y) {
         frame->SetSize(wxSize(std::max(now.x, minimum.x), std::max(now.y, minimum.y)));
-        frame->Centre(wxBOTH);
+        frame->Centre(direction);
     }
     wxWindow* parent = frame->GetParent();
     if (parent && parent->HasFlag(wxSTAY_ON_TOP))

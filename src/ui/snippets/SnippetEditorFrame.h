@@ -14,10 +14,10 @@ class wxKeyEvent;
 
 namespace qm::snippets {
 
-// Restores the size kept under "EditDlg" (`size` by default), centres the frame, pushes the layout keeper, sets the
-// minimum of 400 x 700 times the main window's scale and takes the stay-on-top style from the parent. Returns the
-// keeper (the frame's to delete through ReleaseEditorLayout).
-WindowManagerHelper* SetUpEditorLayout(wxFrame* frame, const wxSize& size);
+// Restores the size kept under "EditDlg" (`size` by default), centres the frame (on the screen or on its parent),
+// pushes the layout keeper, sets the minimum of 400 x 700 times the main window's scale and takes the stay-on-top
+// style from the parent. Returns the keeper (the frame's to delete through ReleaseEditorLayout).
+WindowManagerHelper* SetUpEditorLayout(wxFrame* frame, const wxSize& size, bool onScreen);
 // Saves the layout, takes the keeper off the frame's handler stack and deletes it.
 void ReleaseEditorLayout(wxFrame* frame, WindowManagerHelper*& keeper);
 

@@ -11,6 +11,8 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
+
 using namespace qm::test;
 using kit::Pump;
 using kit::PumpUntil;
@@ -179,6 +181,49 @@ TEST_F(SnippetClipEditorGuiTest, ReplaceFromAnEmptyClipboardKeepsTheContentAndCo
     editor->Destroy();
     Pump(50);
     EXPECT_TRUE(Row(id)->content->GetFormat(CF_DIB)) << "nothing was saved";
+}
+
+TEST_F(SnippetClipEditorGuiTest, APngFromXclipThenAFileListReplacingItAndCopiedBackUnsaved) {
+    Start({Seed("a.sdb", Items())});
+    wxImage png(120, 80);
+    png.SetRGB(wxRect(0, 0, 120, 80), 30, 120, 200);
+    const std::filesystem::path pngFile = folder / "picture.png";
+    ASSERT_TRUE(png.SaveFile(Path(pngFile), wxBITMAP_TYPE_PNG));
+    auto pngOwner = std::make_unique<Subprocess>(std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard",
+                                                                          "-t", "image/png", "-i", pngFile.string()});
+    ASSERT_TRUE(PumpUntil([] { return MyClipboardBase().IsFormatAvailable(CF_DIB); }));
+
+    auto item = std::static_pointer_cast<SNDataClip>(CreateSnippetItem(SNT_CLIP));
+    item->name = "From xclip";
+    item->pid = 0;
+    item->pos = tab->pProvider->GetCountChildForId(0) + 1;
+    ASSERT_TRUE(tab->AddNewSnippet(item));
+    const auto stored = Row(item->id);
+    EXPECT_EQ(stored->description, "Image 120x80") << "stored before the window shows";
+    EXPECT_TRUE(stored->content->GetFormat(CF_DIB));
+    SNEditClip* editor = EditorOf<SNEditClip>(item->id);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->pPicture->GetBitmap().GetSize(), wxSize(120, 80));
+
+    const std::filesystem::path list = folder / "list.txt";
+    std::ofstream(list) << "file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt\r\n";
+    Subprocess filesOwner({"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i", list.string()});
+    ASSERT_TRUE(PumpUntil([] { return MyClipboardBase().IsFormatAvailable(CF_HDROP); }));
+    Send(editor, MENU_ID_CLIP_REPLACE_FROM_CLIPBOARD);
+    const wxString expected = "List of copied files:\n\n\n/tmp/a b.txt\n/tmp/c.txt";
+    EXPECT_EQ(editor->pPreview->GetValue(), expected);
+    EXPECT_TRUE(editor->pPreview->IsShown());
+    EXPECT_EQ(editor->pDescription->pText->GetValue(), expected) << "it mirrored the picture's preview";
+
+    Send(editor, MENU_ID_CLIP_COPY_TO_CLIPBOARD);
+    // xclip asks this process, whose loop must keep running to answer.
+    ASSERT_TRUE(PumpUntil([] { return MyClipboardBase().IsOwnedByUs(); }));
+    Subprocess reader({"xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"}, true);
+    ASSERT_TRUE(PumpUntil([&] { return reader.Wait(std::chrono::milliseconds(0)).has_value(); }, 10000));
+    const std::string out = reader.ReadOutput();
+    EXPECT_NE(out.find("file:///tmp/a%20b.txt"), std::string::npos) << out;
+    EXPECT_NE(out.find("file:///tmp/c.txt"), std::string::npos) << out;
+    EXPECT_TRUE(Row(item->id)->content->GetFormat(CF_DIB)) << "the replacement was not saved";
 }
 
 class SnippetClipEditorScreens : public SnippetClipEditorGuiTest, public ::testing::WithParamInterface<bool> {};
