@@ -5,8 +5,12 @@
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "core/clip/DropFiles.h"
+#include "core/clip/MCContentDataBase.h"
+#include "core/clip/StandardClipboardFormats.h"
 
 #include <gtest/gtest.h>
+#include <wx/mstream.h>
 #include <wx/wxsqlite3.h>
 
 #include <csignal>
@@ -69,6 +73,47 @@ std::optional<Row> RowNamed(const fs::path& file, const std::string& name) {
     }
 }
 
+// A 24-bit bottom-up picture: a gradient inside a dark frame.
+std::string Dib24(int width, int height) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::string bytes;
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put32(40);
+    put32(static_cast<std::uint32_t>(width));
+    put32(static_cast<std::uint32_t>(height));
+    bytes += std::string("\x01\x00\x18\x00", 4);
+    for (int i = 0; i < 6; ++i)
+        put32(i == 1 ? static_cast<std::uint32_t>(stride * height) : 0);
+    for (int y = 0; y < height; ++y) {
+        std::string row(static_cast<size_t>(stride), '\0');
+        for (int x = 0; x < width; ++x) {
+            const bool edge = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
+            row[x * 3 + 0] = static_cast<char>(edge ? 40 : 255 * y / height);
+            row[x * 3 + 1] = static_cast<char>(edge ? 40 : 140);
+            row[x * 3 + 2] = static_cast<char>(edge ? 40 : 255 * x / width);
+        }
+        bytes += row;
+    }
+    return bytes;
+}
+
+// The stored clip format of one format.
+wxMemoryBuffer StoredClip(std::uint32_t id, const std::string& bytes) {
+    MCContentDataBase content;
+    auto format = std::make_shared<MCFormatData>();
+    format->SetFormat(id);
+    format->data.AppendData(bytes.data(), bytes.size());
+    content.AddFormat(format);
+    wxMemoryOutputStream out;
+    content.SaveToStream(out, true);
+    wxMemoryBuffer blob;
+    blob.AppendData(out.GetOutputStreamBuffer()->GetBufferStart(), out.GetLength());
+    return blob;
+}
+
 class SnippetWindowsE2ETest : public testing::Test {
 protected:
     void SetUp() override {
@@ -110,7 +155,8 @@ protected:
 
     void StartProgram() {
         std::ofstream(DataFolder() / "quillmere.cfg")
-            << "[Options]\nConfigOK=1\nMinimizeOnRun=0\n[Stat]\nWizard=1\n[Tab/1]\ntype=2\nTabName=Work\nDBPath="
+            << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nRTFInvertBackgroundForSnippets=1\n[Stat]\nWizard=1\n[Tab/"
+               "1]\ntype=2\nTabName=Work\nDBPath="
             << file.string() << "\nBackupPath=" << backups.string() << "\n"
             << kLanguageAnswered;
         program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
@@ -250,6 +296,89 @@ TEST_F(SnippetWindowsE2ETest, NewSnippetFromTheClipboardThenBackUpWithBothMessag
     EXPECT_EQ(row->pid, 0);
     EXPECT_EQ(row->pos, 4) << "at the end of its folder";
     EXPECT_EQ(row->data, line + "\nsecond line") << "the editor stored the clipboard text at once";
+}
+
+TEST_F(SnippetWindowsE2ETest, TheEditorsOfRichTextAndClipSnippetsAndTheDateFormatDialog) {
+    {
+        wxSQLite3Database db;
+        db.Open(wxString::FromUTF8(file.string()));
+        db.ExecuteUpdate("INSERT INTO common (pid, pos, type, name, data, description) VALUES (0, 4, 1, 'Dated', "
+                         "'{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs24 Today: \\b "
+                         "\\{\\{DATE\\}\\}\\b0  plain\\par}', 'Today: {{DATE}} plain')");
+        wxSQLite3Statement clip = db.PrepareStatement(
+            "INSERT INTO common (pid, pos, type, name, data, description) VALUES (0, ?, 4, ?, ?, ?)");
+        clip.Bind(1, 5);
+        clip.Bind(2, "Picture");
+        const wxMemoryBuffer picture = StoredClip(CF_DIB, Dib24(900, 300));
+        clip.Bind(3, static_cast<const unsigned char*>(picture.GetData()), static_cast<int>(picture.GetDataLen()));
+        clip.Bind(4, "Image 900x300");
+        clip.ExecuteUpdate();
+        wxArrayString names;
+        names.Add("/home/user/Documents/report.pdf");
+        names.Add("/home/user/Pictures/holiday photo.jpg");
+        const wxMemoryBuffer drop = qm::MakeDropFiles(names);
+        const wxMemoryBuffer files =
+            StoredClip(CF_HDROP, std::string(static_cast<const char*>(drop.GetData()), drop.GetDataLen()));
+        clip.Reset();
+        clip.Bind(1, 6);
+        clip.Bind(2, "Files");
+        clip.Bind(3, static_cast<const unsigned char*>(files.GetData()), static_cast<int>(files.GetDataLen()));
+        clip.Bind(4, "two files");
+        clip.ExecuteUpdate();
+    }
+    StartProgram();
+    RunCommand({"xdotool", "mousemove", "--sync", "0", "0"});
+
+    // The rich-text editor, inverted, and the date-format dialog from its Macro menu.
+    Key("Home");
+    for (int i = 0; i < 3; ++i)
+        Key("Down");
+    Key("F2");
+    ASSERT_FALSE(Await("^Snippet$").empty()) << "the rich-text editor";
+    SleepMs(300);
+    TakeScreenshot("e2e_snippet_editor_rich_inverted");
+    Key("alt+m");
+    SleepMs(300);
+    Key("Right");
+    SleepMs(200);
+    Key("End");
+    Key("Return");
+    ASSERT_FALSE(Await("^Quillmere: EXTIME$").empty()) << "the date-format dialog";
+    SleepMs(300);
+    TakeScreenshot("e2e_snippet_extime");
+    Key("ctrl+a");
+    RunCommand({"xdotool", "type", "--delay", "30", "%d.%m.%Y"});
+    SleepMs(200);
+    Key("Return");
+    ASSERT_TRUE(Gone("^Quillmere: EXTIME$"));
+    Await("^Snippet$");
+    Key("ctrl+Return");
+    ASSERT_TRUE(Gone("^Snippet$")) << "Ctrl+Enter saved and closed";
+
+    // The clip editors.
+    RunCommand({"xdotool", "windowactivate", "--sync", window});
+    Key("Down");
+    Key("F2");
+    ASSERT_FALSE(Await("^Snippet$").empty()) << "the clip editor with a picture";
+    SleepMs(300);
+    TakeScreenshot("e2e_snippet_clip_editor_picture");
+    Key("Escape");
+    ASSERT_TRUE(Gone("^Snippet$"));
+    RunCommand({"xdotool", "windowactivate", "--sync", window});
+    Key("Down");
+    Key("F2");
+    ASSERT_FALSE(Await("^Snippet$").empty()) << "the clip editor with files";
+    SleepMs(300);
+    TakeScreenshot("e2e_snippet_clip_editor_files");
+    Key("Escape");
+    ASSERT_TRUE(Gone("^Snippet$"));
+
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(15s), 0);
+    program.reset();
+    const auto dated = RowNamed(file, "Dated");
+    ASSERT_TRUE(dated);
+    EXPECT_NE(dated->data.find("EXTIME %d.%m.%Y "), std::string::npos) << dated->data;
 }
 
 } // namespace

@@ -43,6 +43,7 @@ wxBEGIN_EVENT_TABLE(SNEditClip, wxFrame)
     EVT_MENU(wxID_SAVE, SNEditClip::OnSave)
     EVT_UPDATE_UI(wxID_SAVE, SNEditClip::OnSaveUpdateUI)
     EVT_CHAR_HOOK(SNEditClip::OnCharHook)
+    EVT_SIZE(SNEditClip::OnSize)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -107,14 +108,14 @@ void SNEditClip::CreateControls() {
     pTitle = new wxTextCtrl(titleBox->GetStaticBox(), ID_SN_EDIT_CLIP_TITLE, wxString(), wxDefaultPosition,
                             wxDefaultSize, 0, wxDefaultValidator, "text");
     titleBox->Add(pTitle, 1, wxALIGN_CENTER_VERTICAL | wxALL, 15);
-    sizer->Add(titleBox, 0, wxEXPAND);
+    sizer->Add(titleBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     auto* descriptionBox = new wxStaticBoxSizer(wxVERTICAL, pPanel, _("Description"));
     pDescription = new MyRTFCtrl();
     pDescription->Create(false, descriptionBox->GetStaticBox(), ID_SN_EDIT_CLIP_DESCRIPTION, wxDefaultPosition,
                          Scaled(600, 250), wxTAB_TRAVERSAL);
     descriptionBox->Add(pDescription, 1, wxEXPAND | wxALL, 15);
-    sizer->Add(descriptionBox, 1, wxEXPAND);
+    sizer->Add(descriptionBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
     auto* previewBox = new wxStaticBoxSizer(wxVERTICAL, pPanel, _("Preview"));
     pPreviewBox = previewBox->GetStaticBox();
@@ -127,7 +128,7 @@ void SNEditClip::CreateControls() {
                                          "staticBitmap");
     pPicture->Hide();
     previewBox->Add(pPicture, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 15);
-    sizer->Add(previewBox, 1, wxEXPAND);
+    sizer->Add(previewBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
     auto* buttons = new wxStdDialogButtonSizer();
     buttons->AddButton(new wxButton(pPanel, wxID_CANCEL));
@@ -226,7 +227,12 @@ void SNEditClip::UpdatePreview() {
 }
 
 void SNEditClip::ShowPreviewImage(const wxBitmap& bitmap) {
-    const wxSize area = pPreview->GetSize();
+    wxSize area = pPreview->GetSize();
+    if (!pPreview->IsShown()) {
+        // The text box gives no size while the picture stands in its place: the box's inside, less the margins.
+        const wxSize box = pPreviewBox->GetSize();
+        area = wxSize(box.x - 30, box.y - 30 - pPreviewBox->GetCharHeight());
+    }
     const wxSize fallback = Scaled(600, 150);
     const qm::snippets::PictureSize shown = qm::snippets::PreviewPictureSize(
         {bitmap.GetWidth(), bitmap.GetHeight()}, {area.x, area.y}, {fallback.x, fallback.y});
@@ -296,6 +302,16 @@ void SNEditClip::OnCancelDestroy(wxCommandEvent&) {
 
 void SNEditClip::OnSaveUpdateUI(wxUpdateUIEvent& event) {
     event.Enable(!qm::snippets::IsBlankTitle(pTitle->GetValue()));
+}
+
+void SNEditClip::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    // The picture is fitted again into the preview once the window has its new size.
+    if (picture.IsOk() && pPicture->IsShown())
+        CallAfter([this] {
+            if (picture.IsOk() && pPicture->IsShown())
+                ShowPreviewImage(picture);
+        });
 }
 
 void SNEditClip::OnCharHook(wxKeyEvent& event) {

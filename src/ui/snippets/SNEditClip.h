@@ -76,6 +76,7 @@ private:
     void OnCopyToClipboard(wxCommandEvent& event);
     void OnSaveUpdateUI(wxUpdateUIEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     wxDECLARE_CLASS(SNEditClip);
     wxDECLARE_EVENT_TABLE();
