@@ -1,6 +1,8 @@
 // The snippet editor on a large rich-text snippet: opening it (window, loading the RTF into the editor, the Test run
 // that fills the preview, menus) and Test alone (the editor's RTF saved, its macros expanded, the result loaded into
-// the preview). Run with --benchmark_repetitions=5 for medians.
+// the preview). Run with --benchmark_repetitions=5 for medians. Measured on the Debug build under Xvfb with other
+// builds running: opening 4.2 s, Test 3.1 s (medians); most of it is the rich text control's own RTF load and save
+// and, in Test, the in-place expansion of the ~650 date macros of the document.
 #include "app/AppGlobals.h"
 #include "core/snippets/SNDataBase.h"
 #include "ui/snippets/SNEdit.h"

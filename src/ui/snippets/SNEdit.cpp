@@ -180,7 +180,11 @@ void SNEdit::SetSnippet(const std::shared_ptr<SNDataBase>& item, SNFrame* tab) {
         if (invert)
             ApplyInvertBackground(true);
     }
-    TestSnippet();
+    // What the editor was just given is its RTF: saving it again would only cost time on a large snippet.
+    if (isRich)
+        TestRtf(snippet->data);
+    else
+        TestSnippet();
     CreateMenuBar();
 }
 
@@ -253,16 +257,20 @@ void SNEdit::UpdateMenuIcons() {
 
 void SNEdit::TestSnippet() {
     if (isRich) {
-        qm::RtfTextBuffer buffer;
-        buffer.LoadRtf(SaveRTF(pEditor->pText, false));
-        qm::ExpandSnippetMacros(buffer);
-        const std::string rtf = buffer.SaveRtf();
-        LoadRTF(pPreview, wxString::FromUTF8(rtf.c_str(), rtf.size()));
-    } else {
-        qm::PlainTextBuffer buffer(pEditor->pText->GetValue());
-        qm::ExpandSnippetMacros(buffer);
-        pPreview->ChangeValue(buffer.GetText());
+        TestRtf(SaveRTF(pEditor->pText, false));
+        return;
     }
+    qm::PlainTextBuffer buffer(pEditor->pText->GetValue());
+    qm::ExpandSnippetMacros(buffer);
+    pPreview->ChangeValue(buffer.GetText());
+}
+
+void SNEdit::TestRtf(const wxString& editorRtf) {
+    qm::RtfTextBuffer buffer;
+    buffer.LoadRtf(editorRtf);
+    qm::ExpandSnippetMacros(buffer);
+    const std::string rtf = buffer.SaveRtf();
+    LoadRTF(pPreview, wxString::FromUTF8(rtf.c_str(), rtf.size()));
 }
 
 void SNEdit::InsertMacro(const wxString& text) {

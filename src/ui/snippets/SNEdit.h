@@ -66,6 +66,8 @@ private:
     void CreateMenuBar();
     void FillFromClipboard();
     void InsertMacro(const wxString& text);
+    // Test of a rich-text snippet on the editor's content as RTF.
+    void TestRtf(const wxString& editorRtf);
     void ApplyInvertBackground(bool invert);
 
     void OnCancelDestroy(wxCommandEvent& event);
