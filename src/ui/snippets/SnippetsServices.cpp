@@ -9,6 +9,7 @@
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/MainFrameServices.h"
 #include "ui/snippets/SNFrame.h"
+#include "ui/snippets/SnippetWindows.h"
 #include "ui/snippets/SnippetsTabHost.h"
 
 #include <wx/app.h>
@@ -168,6 +169,7 @@ private:
 void RegisterSnippetsServices() {
     static MainFrameSnippetsHost host;
     SetSnippetsTabHost(&host);
+    RegisterSnippetWindows();
     MainFrameServices& services = GetMainFrameServices();
     services.createSnippetsTab = [](wxWindow* parent, const wxString& tabPath, int id) -> MyTabFrameBase* {
         return new SNFrame(parent, tabPath, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
