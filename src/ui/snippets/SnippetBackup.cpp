@@ -7,6 +7,7 @@
 #include "ui/kit/MessageBoxes.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/snippets/SNFrame.h"
+#include "ui/wizards/RestoreBackupWizard.h"
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -33,7 +34,7 @@ SnippetBackupEnvironment::SnippetBackupEnvironment()
           const char* argv[] = {"xdg-open", path.data(), nullptr};
           wxExecute(argv, wxEXEC_ASYNC);
       }),
-      DeleteOldBackups([](SNFrame&) {}) {}
+      DeleteOldBackups([](SNFrame& tab) { ::DeleteOldBackups(&tab); }) {}
 
 SnippetBackupEnvironment& GetSnippetBackupEnvironment() {
     static SnippetBackupEnvironment environment;

@@ -8,6 +8,7 @@
 #include "ui/snippets/SnippetBackup.h"
 #include "ui/snippets/SnippetDialogs.h"
 #include "ui/snippets/SnippetsTabHost.h"
+#include "ui/wizards/RestoreBackupWizard.h"
 
 #include <wx/checkbox.h>
 #include <wx/textdlg.h>
@@ -62,7 +63,7 @@ public:
     void CheckPeriodicBackup(SNFrame& tab) override { ::CheckPeriodicBackup(tab); }
 
     // Restoring arrives with its own dialog.
-    void RestoreFromBackup(SNFrame&) override {}
+    void RestoreFromBackup(SNFrame& tab) override { ShowRestoreBackupDialog(tab); }
 
     std::optional<wxString> AskText(wxWindow* parent, const wxString& message, const wxString& caption,
                                     const wxString& value) override {

@@ -7,6 +7,7 @@
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/MainFrameRules.h"
 #include "ui/snippets/SNFrame.h"
+#include "ui/snippets/SnippetBackup.h"
 #include "ui/snippets/SnippetDialogs.h"
 #include "utility/Utilities.h"
 
@@ -60,16 +61,25 @@ wxString RefusalText(qm::snippets::RestoreSource state, const wxString& source) 
 
 // ---- Backups of a tab ----
 
-wxString GetTabBackupPath(const wxString& tabPath) {
-    if (pMainFrame)
-        return pMainFrame->GetBackupPath(tabPath);
+namespace {
+
+// The tab's backup folder, without making it.
+wxString BackupFolderOf(const wxString& tabPath) {
     wxConfigBase* config = wxConfigBase::Get();
     if (!config)
         return wxString();
     const auto* app = dynamic_cast<MyApp*>(wxTheApp);
-    const wxString path =
-        qm::shell::BackupPathForTab(*config, tabPath, {DataFolder, ProgramFolder, app && app->isPortable});
-    qm::shell::MakePrivateFolder(path);
+    return qm::shell::BackupPathForTab(*config, tabPath, {DataFolder, ProgramFolder, app && app->isPortable});
+}
+
+} // namespace
+
+wxString GetTabBackupPath(const wxString& tabPath) {
+    if (pMainFrame)
+        return pMainFrame->GetBackupPath(tabPath);
+    const wxString path = BackupFolderOf(tabPath);
+    if (!path.empty())
+        qm::shell::MakePrivateFolder(path);
     return path;
 }
 
@@ -80,12 +90,11 @@ qm::snippets::BackupMap GetBackupFiles(MyTabFrameBase* tab) {
 }
 
 void DeleteOldBackups(MyTabFrameBase* tab) {
-    wxConfigBase* config = wxConfigBase::Get();
-    if (!tab || !config)
+    if (!tab || !wxConfigBase::Get())
         return;
-    const long keep =
-        config->ReadLong(tab->tabPath + "/StoreXBackups", config->ReadLong("/Options/Backup/StoreXBackups", 100));
-    const wxString folder = GetTabBackupPath(tab->tabPath);
+    const long keep = GetStoreXBackups(tab->tabPath);
+    // Only read: after a failed backup the folder may be missing or a file, and that was said already.
+    const wxString folder = BackupFolderOf(tab->tabPath);
     const auto backups = qm::snippets::ListBackupFiles(folder, tab->GetDatabasePath());
     for (const wxString& path : qm::snippets::OldBackupsToDelete(backups, folder, tab->GetDatabasePath(), keep)) {
         if (::remove(path.utf8_str()) != 0)
