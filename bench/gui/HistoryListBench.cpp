@@ -18,6 +18,8 @@
 #include "ui/history/HistoryTabHost.h"
 #include "ui/kit/ThemePalette.h"
 
+#include "gui/GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -337,44 +339,27 @@ void Register() {
             ->ReportAggregatesOnly(true);
 }
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!std::getenv("DISPLAY")) {
-        std::fputs("This benchmark needs an X display with a window manager (tests/tools/with-display)\n", stderr);
-        return 1;
-    }
-    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::fputs("wxWidgets could not be initialised on the display\n", stderr);
-        return 1;
-    }
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(QM_RESOURCE_ARCHIVE));
-    wxInitAllImageHandlers();
-    wxLog::SetLogLevel(wxLOG_Warning); // the menus' debug notes would drown the figures
-    SetThemePalette(FillThemePalette(false));
-    // The tab keeps every clip of the large history, and opens no clip left on the display's clipboard.
-    wxStringInputStream config("[Options]\nCountStoredItems=2000000\nShowTooltipInMainWindow=0\n");
-    delete wxConfigBase::Set(new wxFileConfig(config));
-    qm::GetLiveOptions().Load(*wxConfigBase::Get());
-    SetClipboardText(wxString());
-    scratch = std::make_unique<qm::bench::TempFolder>();
+    return qm::bench::RunGuiBenchmarks(
+        argc, argv,
+        [] {
+            wxInitAllImageHandlers();
+            wxLog::SetLogLevel(wxLOG_Warning); // the menus' debug notes would drown the figures
+            SetThemePalette(FillThemePalette(false));
+            // The tab keeps every clip of the large history, and opens no clip left on the display's clipboard.
+            wxStringInputStream config("[Options]\nCountStoredItems=2000000\nShowTooltipInMainWindow=0\n");
+            delete wxConfigBase::Set(new wxFileConfig(config));
+            qm::GetLiveOptions().Load(*wxConfigBase::Get());
+            SetClipboardText(wxString());
+            scratch = std::make_unique<qm::bench::TempFolder>();
 
-    Register();
-    benchmark::RunSpecifiedBenchmarks();
-    current.reset();
-    scratch.reset();
-    benchmark::Shutdown();
-    qm::platform::SetPlatform(nullptr);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+            Register();
+        },
+        [] {
+            current.reset();
+            scratch.reset();
+            qm::platform::SetPlatform(nullptr);
+        });
 }
