@@ -284,7 +284,9 @@ TEST_F(HotkeysWithHistoryE2ETest, ThePasteMenuHotkeyThenThreePastesTheThirdClip)
     XDo({"key", "ctrl+alt+m"});
     if (!WaitUntil([&] { return VisibleWindowsOf(program->GetPid()).size() > windows; }, 10s))
         GTEST_SKIP() << "no paste menu came up: the main window makes none yet";
-    SleepMs(300); // the menu paints
+    // The window seen first may be the menu's 1-pixel anchor; the menu itself (and its keyboard grab, which cannot
+    // be observed from here) follows, later on a busy machine.
+    SleepMs(1000);
     TakeScreenshot("e2e_hotkey_paste_menu");
     XDo({"key", "3"});
     SleepMs(2000);

@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/notifmsg.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -143,7 +144,8 @@ public:
         SNFrame* tab = FindSnippetsTab(tabPath);
         return tab ? tab->GetSnippetsProvider() : nullptr;
     }
-    wxPoint GetCaretPosition() override { return pMainFrame ? pMainFrame->GetCaretPosition(false) : wxPoint(); }
+    // Other programs' carets are not known on this desktop: the menu opens at the pointer.
+    wxPoint GetCaretPosition() override { return wxGetMousePosition(); }
     void PasteClip(const std::shared_ptr<MCContentDataBase>& content) override {
         if (pMainFrame && pMainFrame->pHistoryTab)
             pMainFrame->pHistoryTab->PasteContent(content, true, nullptr);
