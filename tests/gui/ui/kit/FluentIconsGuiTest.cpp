@@ -362,7 +362,8 @@ namespace {
 
 // Shows `menu` as a popup of `frame` and takes screenshots until `shown` accepts one (or about 8 s pass); the
 // accepted screenshot, or the last one.
-// `act` runs once, on the first screenshot that shows the menu ready for it (it returns false while not ready).
+// `act` runs on the first screenshot that shows the menu ready for it (it returns false while not ready), and again
+// every ten screenshots while `shown` still refuses them: a busy menu may not have taken the first one.
 wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
                           const std::function<bool(const wxImage&)>& shown,
                           const std::function<bool(const wxImage&)>& act = {}) {
@@ -379,6 +380,8 @@ wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
                 return;
             }
             done = (acted && shot.IsOk() && shown(shot)) || ++attempts >= 40;
+            if (!done && act && attempts % 10 == 0)
+                acted = false;
         }
         if (done)
             RunCommand({"xdotool", "key", "Escape"}); // repeated at each tick until the menu is gone
@@ -451,7 +454,9 @@ TEST_F(FluentIconsTest, RefreshedMenuShowsTheSubmenuIconAndLosesTheRemovedOne) {
             for (int x = area.x; x < area.x + area.width && x < s.GetWidth(); ++x)
                 if (s.GetRed(x, y) == olderHelp.r && s.GetGreen(x, y) == olderHelp.g &&
                     s.GetBlue(x, y) == olderHelp.b) {
-                    RunCommand({"xdotool", "mousemove", std::to_string(x + 60), std::to_string(y)});
+                    // A warp next to the point, then a pixel of device motion: GTK's menus follow the device.
+                    RunCommand({"xdotool", "mousemove", std::to_string(x + 59), std::to_string(y)});
+                    RunCommand({"xdotool", "mousemove_relative", "--", "1", "0"});
                     return true;
                 }
         return false;
