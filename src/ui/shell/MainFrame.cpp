@@ -169,11 +169,21 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
         if (event.GetActive() && !firstActivationDone) {
             firstActivationDone = true;
             CallAfter([this, minimum] {
+                const wxSize shown = GetSize();
                 SetMinSize(minimum);
                 if (HasFlag(wxSTAY_ON_TOP)) {
                     SetWindowStyleFlag(GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
                     SetWindowStyleFlag(GetWindowStyleFlag() | wxSTAY_ON_TOP);
                 }
+                // On a busy start the new hints can come back from the window manager as a window shrunk to its
+                // minimum: put back the size it was shown with, now and once the window manager has answered.
+                auto keepSize = [this, shown, minimum] {
+                    if (!IsMaximized() && shown.x >= minimum.x && shown.y >= minimum.y && GetSize() != shown)
+                        SetSize(shown);
+                };
+                keepSize();
+                sizeKeeper.Bind(wxEVT_TIMER, [keepSize](wxTimerEvent&) { keepSize(); });
+                sizeKeeper.StartOnce(500);
             });
         }
         event.Skip();

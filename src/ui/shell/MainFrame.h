@@ -232,6 +232,7 @@ private:
     bool markedIconized = false;
     bool listening = false;
     bool firstActivationDone = false;
+    wxTimer sizeKeeper; // puts the shown size back after the first activation's size hints
     wxPoint screenCentre{-1, -1};
 
     // ---- Hotkeys and mouse gestures (MainFrameHotkeys.cpp) ----
