@@ -85,7 +85,7 @@ TEST(OptionsRules, DelayFieldCorrectsItsText) {
 }
 
 TEST(OptionsRules, MouseDelayScale) {
-    const std::pair<long, int> toPosition[] = {{0, 0},   {150, 0},  {199, 0},   {200, 1},   {1000, 5},
+    const std::pair<long, int> toPosition[] = {{0, 0},    {150, 0},   {199, 0},   {200, 1}, {1000, 5},
                                                {1100, 5}, {2000, 10}, {5000, 10}, {-40, 0}};
     for (auto [ms, position] : toPosition)
         EXPECT_EQ(MouseDelayToSliderPosition(ms), position) << ms;
@@ -127,8 +127,8 @@ TEST(OptionsRules, MouseSaveWritesWhatDiffersFromTheLiveValues) {
 }
 
 TEST(OptionsRules, FontScaleRoundsToTheNearestStep) {
-    const std::pair<double, int> cases[] = {{1.07, 105}, {1.08, 110}, {1.0, 100}, {0.75, 75}, {1.5, 150},
-                                            {1.474, 145}, {1.476, 150}, {0.5, 75}, {9.0, 150}};
+    const std::pair<double, int> cases[] = {{1.07, 105},  {1.08, 110},  {1.0, 100}, {0.75, 75}, {1.5, 150},
+                                            {1.474, 145}, {1.476, 150}, {0.5, 75},  {9.0, 150}};
     for (auto [scale, choice] : cases)
         EXPECT_EQ(FontScaleToChoice(scale), choice) << scale;
     EXPECT_EQ(FontScaleChoiceText(95), "0.95");
@@ -303,8 +303,8 @@ TEST(OptionsRules, PasteWritesTheDelayEveryTime) {
     SavePasteValues({live.RestoreClipboard, live.PasteWithCtrlV, live.Sleep}, *config, live);
     EXPECT_EQ(Entries(*config), (std::set<std::string>{"/Options/Sleep=200"}));
     SavePasteValues({false, true, 70}, *config, live);
-    EXPECT_EQ(Entries(*config), (std::set<std::string>{"/Options/Sleep=70", "/Options/RestoreClipboard=0",
-                                                       "/Options/PasteWithCtrlV=1"}));
+    EXPECT_EQ(Entries(*config),
+              (std::set<std::string>{"/Options/Sleep=70", "/Options/RestoreClipboard=0", "/Options/PasteWithCtrlV=1"}));
     EXPECT_EQ(live.Sleep, 70);
 }
 
@@ -318,8 +318,7 @@ TEST(OptionsRules, GeneralWritesTheUnconditionalKeysAndReportsWhatToApply) {
     values.language = 58;
     values.languagePrefix = "en";
     GeneralEffects effects = SaveGeneralValues(values, loaded, *config, live);
-    EXPECT_EQ(Entries(*config),
-              (std::set<std::string>{"/Options/MinimizeOnRun=1", "/updates/CCheckForUpdates=1"}));
+    EXPECT_EQ(Entries(*config), (std::set<std::string>{"/Options/MinimizeOnRun=1", "/updates/CCheckForUpdates=1"}));
     EXPECT_FALSE(effects.tray);
     EXPECT_FALSE(effects.autorun);
     EXPECT_FALSE(effects.reloadSound);
@@ -344,8 +343,8 @@ TEST(OptionsRules, GeneralWritesTheUnconditionalKeysAndReportsWhatToApply) {
 TEST(OptionsRules, SoundFilesAreListedByNameFromSubFoldersToo) {
     const fs::path folder = qm::test::MakeTempDir("sounds");
     fs::create_directories(folder / "more" / ".hidden");
-    for (const fs::path& p : {folder / "a.wav", folder / "more" / "b.wav", folder / "more" / ".hidden" / "c.wav",
-                              folder / "note.txt"})
+    for (const fs::path& p :
+         {folder / "a.wav", folder / "more" / "b.wav", folder / "more" / ".hidden" / "c.wav", folder / "note.txt"})
         std::ofstream(p) << "x";
     const std::vector<wxString> names = ListSoundFiles(wxString::FromUTF8(folder.string()));
     EXPECT_EQ(std::set<wxString>(names.begin(), names.end()), (std::set<wxString>{"a.wav", "b.wav", "c.wav"}));
