@@ -230,7 +230,8 @@ wxPGWindowList MyHotkeysMultiButtonEditor::CreateControls(wxPropertyGrid* grid, 
 
 bool MyHotkeysMultiButtonEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* ctrl,
                                          wxEvent& event) const {
-    bool open = event.GetEventType() == wxEVT_LEFT_DCLICK;
+    // Enter in the row's field opens it too, so the keyboard reaches the dialog.
+    bool open = event.GetEventType() == wxEVT_LEFT_DCLICK || event.GetEventType() == wxEVT_TEXT_ENTER;
     if (event.GetEventType() == wxEVT_BUTTON) {
         auto* buttons = dynamic_cast<wxPGMultiButton*>(grid->GetEditorControlSecondary());
         // The grid's own "press the button" key sends the strip's id.

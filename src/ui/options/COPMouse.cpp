@@ -36,7 +36,7 @@ void COPMouse::CreateControls() {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     holdBox->Add(row, 0, wxEXPAND | wxALL, 10);
     const wxString buttons[] = {_("None"), _("Middle"), _("Right"), _("Left"), "X1", "X2"};
-    pButton = new wxComboBox(holdParent, ID_MOUSE_BUTTON, wxString(), wxDefaultPosition, wxDefaultSize,
+    pButton = new wxComboBox(holdParent, ID_MOUSE_BUTTON, wxString(), wxDefaultPosition, FromDIP(wxSize(120, -1)),
                              WXSIZEOF(buttons), buttons, wxCB_READONLY | wxCB_DROPDOWN);
     row->Add(pButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 10);
     row->Add(10, 10, 0);

@@ -123,11 +123,12 @@ void COptionsDlg::CreateControls() {
     pPagesSizer = pagesBox;
     middle->Add(pPagesSizer, 1, wxEXPAND | wxFIXED_MINSIZE | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
+    // The pages before the buttons, so that Tab goes from the tree into the page shown.
+    CreatePagesAndFillTree();
+
     top->Add(3, 3, 0, wxTOP, 2);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
     top->Add(3, 3, 0, wxTOP, 2);
-
-    CreatePagesAndFillTree();
 }
 
 wxTreeItemId COptionsDlg::AppendPage(const wxTreeItemId& parent, const wxString& label, wxWindow* page,

@@ -1,0 +1,327 @@
+// The options dialog in the real program under Xvfb and openbox, driven from the keyboard as a user would (F4, the
+// page tree, the check boxes' mnemonics, Return for OK): the tray icon leaves and comes back at once under trayer,
+// the autostart entry is written (valid for desktop-file-validate) and removed, a middle-button hold enabled on the
+// Mouse page opens the main window and None stops the observer; a hotkey changed in the entry dialog works at once
+// and Cancel of the options brings the old one back; a new language confirmed with Yes relaunches with "--restart",
+// answered with No it does not.
+#include "common/ProgramConfig.h"
+#include "common/Screenshot.h"
+#include "common/Subprocess.h"
+#include "common/Trayer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace qm::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path DataFolder() {
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
+}
+
+fs::path AutostartFile() {
+    return fs::path(std::getenv("XDG_CONFIG_HOME")) / "autostart" / "quillmere.desktop";
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string FirstLine(const std::optional<std::string>& text) {
+    return text && !text->empty() ? text->substr(0, text->find('\n')) : std::string();
+}
+
+std::string VisibleWindow(pid_t pid, const std::string& titleRegex) {
+    return FirstLine(RunCommand(
+        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", titleRegex}, 2s));
+}
+
+bool XDo(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv).has_value();
+}
+
+std::string ActiveWindow() {
+    return FirstLine(RunCommand({"xdotool", "getactivewindow"}));
+}
+
+// The process whose command line is exactly `argv` (a relaunched instance), 0 when none runs.
+pid_t FindProcess(const std::vector<std::string>& argv) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> args;
+        for (size_t at = 0; at < all.size();) {
+            const size_t end = all.find('\0', at);
+            args.push_back(all.substr(at, end - at));
+            at = end == std::string::npos ? all.size() : end + 1;
+        }
+        if (args == argv)
+            return std::stoi(name);
+    }
+    return 0;
+}
+
+const std::string kMainWindowTitle = "^Quillmere \\(.*\\)$";
+
+class OptionsE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("NO_AT_BRIDGE", "1", 1);
+        fs::remove_all(DataFolder());
+        fs::create_directories(DataFolder());
+        fs::remove(AutostartFile());
+    }
+
+    void TearDown() override {
+        XDo({"mouseup", "2"});
+        for (pid_t pid : {program ? program->GetPid() : 0, relaunched})
+            if (pid > 0)
+                kill(pid, SIGTERM);
+        if (program)
+            program->Wait(10s);
+        if (relaunched > 0)
+            WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(relaunched)); }, 15s);
+    }
+
+    void Start(const std::string& options) {
+        std::ofstream(DataFolder() / "quillmere.cfg")
+            << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nShowTooltipInMainWindow=0\n"
+            << options << "[Stat]\nWizard=1\n"
+            << kLanguageAnswered;
+        program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
+        ASSERT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 20s));
+    }
+
+    pid_t Pid() const { return program->GetPid(); }
+
+    bool Activate(const std::string& window) {
+        return WaitUntil(
+            [&] {
+                XDo({"windowactivate", window});
+                return ActiveWindow() == window;
+            },
+            10s);
+    }
+
+    // F4 in the main window; the dialog's window once it is the active one.
+    std::string OpenOptions() {
+        mainWindow = VisibleWindow(Pid(), kMainWindowTitle);
+        if (mainWindow.empty()) {
+            XDo({"key", "ctrl+d"});
+            EXPECT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 10s));
+        }
+        EXPECT_TRUE(Activate(mainWindow));
+        XDo({"key", "F4"});
+        std::string dialog;
+        EXPECT_TRUE(WaitUntil(
+            [&] { return !(dialog = VisibleWindow(Pid(), "^Options$")).empty() && ActiveWindow() == dialog; }, 10s))
+            << "no options dialog";
+        SleepMs(200);
+        return dialog;
+    }
+
+    // Return presses the default button, OK; waits until the dialog has gone.
+    void PressOk() {
+        XDo({"key", "Return"});
+        EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s)) << "still open";
+    }
+
+    std::string Config() { return ReadText(DataFolder() / "quillmere.cfg"); }
+
+    std::unique_ptr<Subprocess> program;
+    std::string mainWindow;
+    pid_t relaunched = 0;
+};
+
+} // namespace
+
+TEST_F(OptionsE2E, TrayIconAutostartAndTheMouseGestureChangeAtOnce) {
+    Trayer trayer;
+    ASSERT_TRUE(WaitUntil([&] { return !trayer.Panel().empty(); }, 10s));
+    Start("");
+    ASSERT_TRUE(WaitUntil([&] { return !trayer.EmbeddedIcon("quillmere").IsEmpty(); }, 15s)) << "no tray icon";
+
+    // "&Display icon in the system tray" off: the icon leaves at once; on again: it is back.
+    OpenOptions();
+    TakeScreenshot("e2e_options_general");
+    XDo({"key", "alt+d"});
+    PressOk();
+    EXPECT_TRUE(WaitUntil([&] { return trayer.EmbeddedIcon("quillmere").IsEmpty(); }, 10s)) << "the icon stayed";
+    EXPECT_NE(Config().find("ShowIconInSystray=0"), std::string::npos);
+    OpenOptions();
+    XDo({"key", "alt+d"});
+    PressOk();
+    EXPECT_TRUE(WaitUntil([&] { return !trayer.EmbeddedIcon("quillmere").IsEmpty(); }, 10s)) << "no icon again";
+
+    // "&Run on startup": a valid autostart entry that starts this program, then none.
+    OpenOptions();
+    XDo({"key", "alt+r"});
+    PressOk();
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(AutostartFile()); }, 5s)) << "no autostart entry";
+    EXPECT_TRUE(RunCommand({"desktop-file-validate", AutostartFile().string()})) << ReadText(AutostartFile());
+    EXPECT_NE(ReadText(AutostartFile()).find(QM_PROGRAM_PATH), std::string::npos) << ReadText(AutostartFile());
+    OpenOptions();
+    XDo({"key", "alt+r"});
+    PressOk();
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(AutostartFile()); }, 5s)) << "the entry stayed";
+
+    // Mouse page: the tree's Hot keys item opened, its Mouse child, Tab into the button choice, "Middle".
+    OpenOptions();
+    XDo({"key", "Home", "Down", "Right", "Down"});
+    SleepMs(200);
+    XDo({"key", "Tab", "Down"});
+    SleepMs(300);
+    TakeScreenshot("e2e_options_mouse_middle");
+    PressOk();
+    EXPECT_NE(Config().find("MouseMode=1"), std::string::npos) << Config();
+    // The window hidden and xev in front: a middle-button hold over it brings the window back.
+    ASSERT_TRUE(Activate(mainWindow));
+    XDo({"key", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), kMainWindowTitle).empty(); }, 5s)) << "not hidden";
+    Subprocess xev({"xev", "-geometry", "600x500+60+60", "-name", "QmOptionsXev"}, true);
+    std::string xevWindow;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            xevWindow =
+                FirstLine(RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--name", "^QmOptionsXev$"}));
+            return !xevWindow.empty();
+        },
+        15s));
+    Activate(xevWindow);
+    // Where a device moves the pointer: a warp next to the point, then one pixel of motion.
+    XDo({"mousemove", "--sync", "301", "401"});
+    XDo({"mousemove_relative", "--", "-1", "-1"});
+    SleepMs(200);
+    XDo({"mousedown", "2"});
+    EXPECT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), kMainWindowTitle).empty(); }, 10s))
+        << "the hold opened nothing";
+    XDo({"mouseup", "2"});
+
+    // "None" without corners: the observer stops, a hold does nothing.
+    OpenOptions();
+    XDo({"key", "Tab", "Up"});
+    SleepMs(200);
+    PressOk();
+    EXPECT_NE(Config().find("MouseMode=0"), std::string::npos) << Config();
+    ASSERT_TRUE(Activate(VisibleWindow(Pid(), kMainWindowTitle)));
+    XDo({"key", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), kMainWindowTitle).empty(); }, 5s));
+    Activate(xevWindow);
+    XDo({"mousemove", "--sync", "311", "411"});
+    XDo({"mousemove_relative", "--", "-1", "-1"});
+    SleepMs(200);
+    XDo({"mousedown", "2"});
+    SleepMs(2500);
+    XDo({"mouseup", "2"});
+    EXPECT_TRUE(VisibleWindow(Pid(), kMainWindowTitle).empty()) << "a hold still opened the window";
+}
+
+TEST_F(OptionsE2E, ANewLanguageRelaunchesOnlyWhenConfirmed) {
+    Start("");
+    // General page: the language list is the eighth stop after the tree (the sound list and its button are off).
+    auto pickNextLanguage = [&](const std::string& name, const std::vector<std::string>& answer) {
+        OpenOptions();
+        XDo({"key", "Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Down"});
+        std::string question;
+        EXPECT_TRUE(WaitUntil([&] { return !(question = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
+            << "no question";
+        SleepMs(300);
+        TakeScreenshot("e2e_options_language_question_" + name);
+        Activate(question);
+        std::vector<std::string> keys{"key"};
+        keys.insert(keys.end(), answer.begin(), answer.end());
+        XDo(keys);
+        EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 5s));
+    };
+
+    // Yes has the focus; No is one step back.
+    pickNextLanguage("no", {"shift+Tab", "Return"});
+    PressOk();
+    SleepMs(1000);
+    EXPECT_EQ(FindProcess({QM_PROGRAM_PATH, "--restart"}), 0) << "No relaunched the program";
+    EXPECT_NE(Config().find("LanguageStr=en"), std::string::npos);
+
+    pickNextLanguage("yes", {"Return"});
+    PressOk();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return (relaunched = FindProcess({QM_PROGRAM_PATH, "--restart"})) != 0;
+        },
+        15s))
+        << "no relaunch after Yes";
+    EXPECT_TRUE(program->Wait(15s).has_value()) << "the old instance stayed";
+    EXPECT_NE(Config().find("LanguageStr=de"), std::string::npos) << Config();
+}
+
+TEST_F(OptionsE2E, AHotkeyChangedInTheEntryDialogWorksAtOnceAndCancelBringsBackTheOldOne) {
+    Start("");
+    auto hidden = [&] { return VisibleWindow(Pid(), kMainWindowTitle).empty(); };
+    auto hide = [&] {
+        ASSERT_TRUE(Activate(VisibleWindow(Pid(), kMainWindowTitle)));
+        XDo({"key", "Escape"});
+        ASSERT_TRUE(WaitUntil(hidden, 5s)) << "not hidden";
+    };
+    // Hot keys page, Tab into its grid, the "Quillmere" row, Tab into its field, Return: the entry dialog. There
+    // the combination, then Tab past Delete and Cancel to OK (Shift would start a new combination), Return.
+    auto changeFirstHotkey = [&](const std::string& combination, const std::string& screenshot) {
+        OpenOptions();
+        XDo({"key", "Home", "Down"});
+        SleepMs(200);
+        for (const char* key : {"Tab", "Down", "Down", "Tab", "Return"}) {
+            XDo({"key", key});
+            SleepMs(150);
+        }
+        std::string entry;
+        ASSERT_TRUE(WaitUntil([&] { return !(entry = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
+            << "no entry dialog";
+        ASSERT_TRUE(Activate(entry));
+        XDo({"key", combination});
+        SleepMs(300);
+        TakeScreenshot(screenshot);
+        XDo({"key", "Tab", "Tab", "Tab", "Return"});
+        ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "entry stayed";
+        SleepMs(200);
+        // Out of the row's field, back to the grid.
+        XDo({"key", "shift+Tab"});
+        SleepMs(200);
+    };
+
+    changeFirstHotkey("ctrl+shift+F11", "e2e_options_hotkey_entry");
+    PressOk();
+    EXPECT_NE(Config().find("HotKeysList=1,6,122;"), std::string::npos) << Config();
+    hide();
+    XDo({"key", "ctrl+d"});
+    SleepMs(1500);
+    EXPECT_TRUE(hidden()) << "Ctrl+D still works";
+    XDo({"key", "ctrl+shift+F11"});
+    EXPECT_TRUE(WaitUntil([&] { return !hidden(); }, 10s)) << "the new hotkey does nothing";
+
+    // Changed again, then the options cancelled: the combination of before is back, stored and working.
+    changeFirstHotkey("ctrl+alt+F12", "e2e_options_hotkey_entry_again");
+    XDo({"key", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s)) << "still open";
+    EXPECT_NE(Config().find("HotKeysList=1,6,122;"), std::string::npos) << Config();
+    hide();
+    XDo({"key", "ctrl+alt+F12"});
+    SleepMs(1500);
+    EXPECT_TRUE(hidden()) << "the cancelled hotkey works";
+    XDo({"key", "ctrl+shift+F11"});
+    EXPECT_TRUE(WaitUntil([&] { return !hidden(); }, 10s)) << "the hotkey of before does nothing";
+}
