@@ -3,14 +3,17 @@
 // the autostart entry is written (valid for desktop-file-validate) and removed, a middle-button hold enabled on the
 // Mouse page opens the main window and None stops the observer; a hotkey changed in the entry dialog works at once
 // and Cancel of the options brings the old one back; a new language confirmed with Yes relaunches with "--restart",
-// answered with No it does not.
+// answered with No it does not; a new toolbar style shows at once, a new theme relaunches after OK and not after
+// Cancel.
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/Trayer.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -109,7 +112,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 20s));
     }
 
-    pid_t Pid() const { return program->GetPid(); }
+    // The instance running now: the relaunched one once there is one.
+    pid_t Pid() const { return relaunched > 0 ? relaunched : program->GetPid(); }
 
     bool Activate(const std::string& window) {
         return WaitUntil(
@@ -233,12 +237,63 @@ TEST_F(OptionsE2E, TrayIconAutostartAndTheMouseGestureChangeAtOnce) {
     EXPECT_TRUE(VisibleWindow(Pid(), kMainWindowTitle).empty()) << "a hold still opened the window";
 }
 
-TEST_F(OptionsE2E, ANewLanguageRelaunchesOnlyWhenConfirmed) {
+TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOnlyWhenConfirmed) {
     Start("");
+    auto sendKeys = [](std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            XDo({"key", key});
+            SleepMs(150);
+        }
+    };
+    // The main window's band with the toolbar, as the X server shows it.
+    auto toolbarBand = [&] {
+        const fs::path file = fs::path(std::getenv("HOME")) / "band.png";
+        RunCommand({"import", "-window", VisibleWindow(Pid(), kMainWindowTitle), file.string()});
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxImage image(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+        return image.IsOk() ? image.GetSubImage(wxRect(0, 40, image.GetWidth(), 60)) : wxImage();
+    };
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    // Interface page: its grid, the row, its choice, the next entry.
+    auto nextChoiceOnInterfaceRow = [&](int row) {
+        OpenOptions();
+        sendKeys({"Home", "Down", "Down", "Down", "Down", "Down", "Tab"});
+        for (int i = 0; i < row; ++i)
+            sendKeys({"Down"});
+        sendKeys({"Tab", "Down"});
+    };
+    auto noRelaunch = [&] {
+        SleepMs(1500);
+        return FindProcess({QM_PROGRAM_PATH, "--restart"}) == 0 && !program->Wait(1ms).has_value();
+    };
+
+    // "Toolbar settings" from Fluent 16 to Fluent 24: the toolbar changes while the program runs on.
+    const wxImage before = toolbarBand();
+    nextChoiceOnInterfaceRow(3);
+    TakeScreenshot("e2e_options_interface_toolbar");
+    PressOk();
+    EXPECT_NE(Config().find("ToolbarSettings2=6"), std::string::npos) << Config();
+    EXPECT_TRUE(WaitUntil([&] { return !same(before, toolbarBand()); }, 5s)) << "the toolbar looks as before";
+    TakeScreenshot("e2e_options_toolbar_24");
+    EXPECT_TRUE(noRelaunch());
+
+    // A new theme, then Cancel: nothing stored, no relaunch.
+    nextChoiceOnInterfaceRow(1);
+    XDo({"key", "Escape"});
+    if (!WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 1s))
+        XDo({"key", "Escape"}); // the first one only ended the choice's edit
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 5s));
+    EXPECT_EQ(Config().find("Theme="), std::string::npos) << Config();
+    EXPECT_TRUE(noRelaunch()) << "Cancel relaunched";
+
     // General page: the language list is the eighth stop after the tree (the sound list and its button are off).
     auto pickNextLanguage = [&](const std::string& name, const std::vector<std::string>& answer) {
         OpenOptions();
-        XDo({"key", "Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Down"});
+        sendKeys({"Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Down"});
         std::string question;
         EXPECT_TRUE(WaitUntil([&] { return !(question = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
             << "no question";
@@ -250,23 +305,39 @@ TEST_F(OptionsE2E, ANewLanguageRelaunchesOnlyWhenConfirmed) {
         XDo(keys);
         EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 5s));
     };
-
     // Yes has the focus; No is one step back.
     pickNextLanguage("no", {"shift+Tab", "Return"});
     PressOk();
-    SleepMs(1000);
-    EXPECT_EQ(FindProcess({QM_PROGRAM_PATH, "--restart"}), 0) << "No relaunched the program";
+    EXPECT_TRUE(noRelaunch()) << "No relaunched the program";
     EXPECT_NE(Config().find("LanguageStr=en"), std::string::npos);
 
-    pickNextLanguage("yes", {"Return"});
+    // A new theme with OK: stored, and the program starts again.
+    nextChoiceOnInterfaceRow(1);
     PressOk();
     ASSERT_TRUE(WaitUntil(
         [&] {
             return (relaunched = FindProcess({QM_PROGRAM_PATH, "--restart"})) != 0;
         },
         15s))
-        << "no relaunch after Yes";
+        << "no relaunch after a new theme";
     EXPECT_TRUE(program->Wait(15s).has_value()) << "the old instance stayed";
+    EXPECT_NE(Config().find("Theme=1"), std::string::npos) << Config();
+
+    // In the new instance: a language confirmed with Yes relaunches once more.
+    const pid_t first = relaunched;
+    ASSERT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 20s));
+    pickNextLanguage("yes", {"Return"});
+    PressOk();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const pid_t now = FindProcess({QM_PROGRAM_PATH, "--restart"});
+            if (now != 0 && now != first)
+                relaunched = now;
+            return relaunched != first;
+        },
+        15s))
+        << "no relaunch after Yes";
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); }, 15s));
     EXPECT_NE(Config().find("LanguageStr=de"), std::string::npos) << Config();
 }
 
