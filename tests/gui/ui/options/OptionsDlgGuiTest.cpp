@@ -647,3 +647,28 @@ TEST_F(OptionsDlgTest, ScreenshotsOfEveryPageLightAndDark) {
     }
     ApplyThemeSetting(1);
 }
+
+TEST_F(OptionsDlgTest, TheDelayFieldTakesThreeTypedDigitsAndCorrectsItself) {
+    UseConfig("[Options]\nConfigOK=1\nSleep=1500\n");
+    COptionsDlg& d = Open();
+    ASSERT_TRUE(kit::ShowActive(&d));
+    Select("Paste options");
+    wxTextCtrl* field = d.pPaste->pDelay;
+    EXPECT_EQ(field->GetValue(), "1000") << "a stored delay above the limit";
+    field->SetFocus();
+    Pump(100);
+    field->SelectAll();
+    XDo({"key", "BackSpace"});
+    EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "0"; })) << field->GetValue();
+    EXPECT_EQ(field->GetInsertionPoint(), 1);
+    XDo({"type", "5"});
+    EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "5"; })) << field->GetValue();
+    XDo({"type", "x7"});
+    EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "57"; })) << field->GetValue();
+    XDo({"type", "89"});
+    EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "578"; })) << field->GetValue();
+    Pump(200);
+    EXPECT_EQ(field->GetValue(), "578") << "a fourth typed character is refused";
+    Press(wxID_OK);
+    EXPECT_EQ(CloseAndRead().at("/Options/Sleep"), "578");
+}
