@@ -7,8 +7,12 @@
 
 #include "app/AppGlobals.h"
 #include "core/LiveOptions.h"
+#include "core/history/DuplicateCheckList.h"
 #include "platform/api/Platform.h"
 #include "platform/api/VirtualKeys.h"
+#include "platform/x11/X11Platform.h"
+#include "ui/history/CHFrame.h"
+#include "ui/history/CHTreeCtrl.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/options/COPAdvanced.h"
@@ -21,12 +25,14 @@
 #include "ui/options/COptionsDlg.h"
 #include "ui/shell/HKEntryDlg.h"
 #include "ui/shell/HotkeyList.h"
+#include "ui/shell/MainFrame.h"
 #include "utility/Utilities.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/fileconf.h>
+#include <wx/menu.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
@@ -34,6 +40,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 #include <fstream>
@@ -671,4 +679,65 @@ TEST_F(OptionsDlgTest, TheDelayFieldTakesThreeTypedDigitsAndCorrectsItself) {
     EXPECT_EQ(field->GetValue(), "578") << "a fourth typed character is refused";
     Press(wxID_OK);
     EXPECT_EQ(CloseAndRead().at("/Options/Sleep"), "578");
+}
+
+// The dialog over the real main window: what OK changes in the running program at once.
+class OptionsWithMainWindowTest : public OptionsDlgTest {
+protected:
+    void SetUp() override {
+        OptionsDlgTest::SetUp();
+        qm::platform::SetPlatform(std::make_unique<qm::platform::x11::X11Platform>());
+        MainFrame::ResetOptionsSaved();
+        UseConfig("[Stat]\nWizard=1\n[Options]\nConfigOK=1\nMinimizeOnRun=0\nCatchSleep=0\nDBPath=" +
+                  (folder / "vorbel.db").string() + "\n[Options/Localization]\nLanguageStr=en\n");
+        StartMainFrame();
+        frame = pMainFrame;
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(PumpUntil([&] { return frame->pHistoryTab && frame->pHistoryTab->IsDatabaseOpen(); }));
+    }
+
+    void TearDown() override {
+        dialog.reset();
+        if (frame)
+            frame->Destroy();
+        PumpUntil([&] { return !frame; }, 2000);
+        OptionsDlgTest::TearDown();
+    }
+
+    wxWeakRef<MainFrame> frame;
+};
+
+TEST_F(OptionsWithMainWindowTest, OkAppliesToTheRunningWindowAtOnce) {
+    CHFrame* history = frame->pHistoryTab;
+    ASSERT_TRUE(history->pToolBar);
+    EXPECT_EQ(history->pToolBar->GetToolBitmapSize().y, 16);
+    ASSERT_TRUE(history->pDuplicateCheck);
+    EXPECT_FALSE(history->pTree->newestAtTop);
+
+    COptionsDlg& d = *(dialog = std::make_unique<COptionsDlg>(frame.get()));
+    d.pAdvanced->pGrid->ChangePropertyValue("CountLastClipsToShowLess", 50L);
+    d.pAdvanced->pGrid->ChangePropertyValue("NumberOfDuplicateCheck", 8L);
+    d.pAdvanced->pGrid->ChangePropertyValue("NewestClipsAtTheTop", true);
+    d.pInterface->pGrid->ChangePropertyValue("ToolbarSettings2", 6L);
+    d.pInterface->pGrid->ChangePropertyValue("ShowStarsInList", false);
+    Press(wxID_OK);
+    Pump(100);
+
+    wxMenuItem* less = history->pMenuBar ? history->pMenuBar->FindItem(ID_CH_SHOW_LESS) : nullptr;
+    ASSERT_NE(less, nullptr);
+    EXPECT_NE(less->GetItemLabel().Find("(50)"), wxNOT_FOUND) << less->GetItemLabel();
+    EXPECT_EQ(history->pDuplicateCheck->GetMaxCount(), 8u);
+    EXPECT_TRUE(history->pTree->newestAtTop) << "the newest clips at the top";
+    ASSERT_TRUE(history->pToolBar);
+    EXPECT_EQ(history->pToolBar->GetToolBitmapSize().y, 24) << "the toolbar is rebuilt at once";
+    EXPECT_FALSE(qm::GetLiveOptions().ShowStarsInList);
+    EXPECT_EQ(config->Read("/Options/ShowStarsInList", wxString()), "0");
+    EXPECT_FALSE(frame->RestartRequested) << "nothing here asks for a relaunch";
+
+    // A new theme only asks for the relaunch.
+    COptionsDlg& again = *(dialog = std::make_unique<COptionsDlg>(frame.get()));
+    again.pInterface->pGrid->ChangePropertyValue("Theme", 2L);
+    Press(wxID_OK);
+    EXPECT_TRUE(frame->RestartRequested);
+    frame->RestartRequested = false;
 }
