@@ -1,6 +1,7 @@
 // The options dialog in the real program under Xvfb and openbox, driven from the keyboard as a user would (F4, the
 // page tree, the check boxes' mnemonics, Return for OK): the tray icon leaves and comes back at once under trayer,
-// the autostart entry is written (valid for desktop-file-validate) and removed, a middle-button hold enabled on the
+// the autostart entry is written (valid for desktop-file-validate, quoted, letter case kept, "--portable" for a
+// portable copy) and removed, a middle-button hold enabled on the
 // Mouse page opens the main window and None stops the observer; a hotkey changed in the entry dialog works at once
 // and Cancel of the options brings the old one back; a new language confirmed with Yes relaunches with "--restart",
 // answered with No it does not; a new toolbar style shows at once, a new theme relaunches after OK and not after
@@ -395,4 +396,34 @@ TEST_F(OptionsE2E, AHotkeyChangedInTheEntryDialogWorksAtOnceAndCancelBringsBackT
     EXPECT_TRUE(hidden()) << "the cancelled hotkey works";
     XDo({"key", "ctrl+shift+F11"});
     EXPECT_TRUE(WaitUntil([&] { return !hidden(); }, 10s)) << "the hotkey of before does nothing";
+}
+
+TEST_F(OptionsE2E, APortableCopyInAFolderWithSpacesAndCapitalsStartsWithTheSessionAsItIs) {
+    // Installed by hand in "Quill Apps/Portable Q", data beside it.
+    const fs::path folder = fs::path(std::getenv("HOME")) / "Quill Apps" / "Portable Q";
+    fs::create_directories(folder);
+    const fs::path copy = folder / "Quillmere";
+    fs::copy_file(QM_PROGRAM_PATH, copy, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QM_PROGRAM_PATH).parent_path() / "resource.bin", folder / "resource.bin",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "quillmere.cfg")
+        << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nShowTooltipInMainWindow=0\n[Stat]\nWizard=1\n"
+        << kLanguageAnswered;
+    program = std::make_unique<Subprocess>(std::vector<std::string>{copy.string(), "--portable"});
+    ASSERT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 20s));
+
+    OpenOptions();
+    XDo({"key", "alt+r"});
+    PressOk();
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(AutostartFile()); }, 5s)) << "no autostart entry";
+    const std::string entry = ReadText(AutostartFile());
+    EXPECT_TRUE(RunCommand({"desktop-file-validate", AutostartFile().string()})) << entry;
+    // The path keeps its letter case and is quoted, so the session starts this very program.
+    EXPECT_NE(entry.find("Exec=\"" + copy.string() + "\" --portable\n"), std::string::npos) << entry;
+    // A new dialog sees it as on; switched off, the entry goes.
+    OpenOptions();
+    TakeScreenshot("e2e_options_autostart_portable");
+    XDo({"key", "alt+r"});
+    PressOk();
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(AutostartFile()); }, 5s)) << "the entry stayed:\n" << entry;
 }
