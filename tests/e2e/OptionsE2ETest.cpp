@@ -125,14 +125,20 @@ protected:
             10s);
     }
 
-    // F4 in the main window; the dialog's window once it is the active one.
-    std::string OpenOptions() {
+    // The main window in front, brought up with Ctrl+D when it is hidden; false when it does not come.
+    bool ShowMain() {
         mainWindow = VisibleWindow(Pid(), kMainWindowTitle);
         if (mainWindow.empty()) {
             XDo({"key", "ctrl+d"});
-            EXPECT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 10s));
+            if (!WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 10s))
+                return false;
         }
-        EXPECT_TRUE(Activate(mainWindow));
+        return Activate(mainWindow);
+    }
+
+    // F4 in the main window; the dialog's window once it is the active one.
+    std::string OpenOptions() {
+        EXPECT_TRUE(ShowMain());
         XDo({"key", "F4"});
         std::string dialog;
         EXPECT_TRUE(WaitUntil(
@@ -197,7 +203,7 @@ TEST_F(OptionsE2E, TrayIconAutostartAndTheMouseGestureChangeAtOnce) {
     PressOk();
     EXPECT_NE(Config().find("MouseMode=1"), std::string::npos) << Config();
     // The window hidden and xev in front: a middle-button hold over it brings the window back.
-    ASSERT_TRUE(Activate(mainWindow));
+    ASSERT_TRUE(ShowMain());
     XDo({"key", "Escape"});
     ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), kMainWindowTitle).empty(); }, 5s)) << "not hidden";
     Subprocess xev({"xev", "-geometry", "600x500+60+60", "-name", "QmOptionsXev"}, true);
@@ -225,7 +231,7 @@ TEST_F(OptionsE2E, TrayIconAutostartAndTheMouseGestureChangeAtOnce) {
     SleepMs(200);
     PressOk();
     EXPECT_NE(Config().find("MouseMode=0"), std::string::npos) << Config();
-    ASSERT_TRUE(Activate(VisibleWindow(Pid(), kMainWindowTitle)));
+    ASSERT_TRUE(ShowMain());
     XDo({"key", "Escape"});
     ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), kMainWindowTitle).empty(); }, 5s));
     Activate(xevWindow);
@@ -346,7 +352,7 @@ TEST_F(OptionsE2E, AHotkeyChangedInTheEntryDialogWorksAtOnceAndCancelBringsBackT
     Start("");
     auto hidden = [&] { return VisibleWindow(Pid(), kMainWindowTitle).empty(); };
     auto hide = [&] {
-        ASSERT_TRUE(Activate(VisibleWindow(Pid(), kMainWindowTitle)));
+        ASSERT_TRUE(ShowMain());
         XDo({"key", "Escape"});
         ASSERT_TRUE(WaitUntil(hidden, 5s)) << "not hidden";
     };
