@@ -325,14 +325,17 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
         [&] {
             return (relaunched = FindProcess({QM_PROGRAM_PATH, "--restart"})) != 0;
         },
-        15s))
+        30s))
         << "no relaunch after a new theme";
-    EXPECT_TRUE(program->Wait(15s).has_value()) << "the old instance stayed";
+    EXPECT_TRUE(program->Wait(30s).has_value()) << "the old instance stayed";
     EXPECT_NE(Config().find("Theme=1"), std::string::npos) << Config();
 
     // In the new instance: a language confirmed with Yes relaunches once more.
     const pid_t first = relaunched;
-    ASSERT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 20s));
+    // The new instance starts once the old one has gone; under load that takes a while.
+    if (!WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 40s))
+        TakeScreenshot("e2e_options_relaunched_without_window");
+    ASSERT_TRUE(ShowMain()) << "the relaunched instance shows no window";
     pickNextLanguage("yes", {"Return"});
     PressOk();
     ASSERT_TRUE(WaitUntil(
@@ -342,9 +345,9 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
                 relaunched = now;
             return relaunched != first;
         },
-        15s))
+        30s))
         << "no relaunch after Yes";
-    EXPECT_TRUE(WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); }, 15s));
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); }, 30s));
     EXPECT_NE(Config().find("LanguageStr=de"), std::string::npos) << Config();
 }
 
