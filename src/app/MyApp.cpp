@@ -9,6 +9,7 @@
 #include "ui/kit/Gallery.h"
 #include "ui/shell/HotkeyList.h"
 #include "ui/shell/LocalizationHelper.h"
+#include "ui/options/COptionsDlg.h"
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/UpdateChecker.h"
 #include "ui/shell/MainFrame.h"
@@ -132,6 +133,7 @@ bool MyApp::OnInit() {
     RegisterShellServices();
     RegisterHotkeyServices();
     RegisterSnippetsServices();
+    RegisterOptionsServices();
     RegisterMyWizardServices();
     RegisterCleanupAndExportServices();
     StartMainFrame();

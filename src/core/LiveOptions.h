@@ -13,6 +13,9 @@ extern bool UseShiftReturnForTypeIn;
 
 namespace qm {
 
+// The web search used for selected text until the user sets another ("/Options/SearchString").
+inline constexpr const char* kDefaultSearchString = "https://duckduckgo.com/search?q={SelectedText}";
+
 struct LiveOptions {
     long CatchDataCopiedFromQuillmere = 1; // 0 always, 1 with the duplicate check, 2 never
     bool PastingClipIsDefaultAction = true;
@@ -35,7 +38,7 @@ struct LiveOptions {
     bool AddClipboardViewerIgnoreFormatWhenRestoring = true;
     bool AutomaticalyPasteClipAtQuickCopy = true;
     bool ShowTooltipInMainWindow = true;
-    wxString SearchString = "https://duckduckgo.com/search?q={SelectedText}";
+    wxString SearchString = kDefaultSearchString;
     bool AutomaticallyShowTooltipWhenOpen = true;
     long ToolbarSettings2 = 5;
     bool MonitorClipBoard = true;

@@ -77,13 +77,20 @@ void CLocalizationHelper::ListAvailableLanguages(const wxString& languagesFolder
     }
 }
 
-int CLocalizationHelper::ChooseLanguage(bool ask) {
+int CLocalizationHelper::FindStoredLanguage() {
     wxConfigBase* config = wxConfigBase::Get(false);
     const wxString stored = config ? GetLanguagePrefix(config->Read(kLanguageKey, wxString())) : wxString();
     if (!stored.empty()) {
         if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(stored))
             return info->Language;
     }
+    return -1;
+}
+
+int CLocalizationHelper::ChooseLanguage(bool ask) {
+    if (const int stored = FindStoredLanguage(); stored >= 0)
+        return stored;
+    wxConfigBase* config = wxConfigBase::Get(false);
     int language = wxLANGUAGE_ENGLISH;
     if (ask) {
         wxArrayString names;

@@ -32,6 +32,8 @@ public:
     // The stored language when the toolkit knows it; otherwise English, or with `ask` the user's pick among the
     // available languages, which is then stored.
     int ChooseLanguage(bool ask);
+    // The language stored in the configuration when the toolkit knows it; -1 otherwise.
+    static int FindStoredLanguage();
 
     // The languages that have a folder in the languages folder: English descriptions and language ids, in the
     // order the file system lists them.
