@@ -50,7 +50,7 @@ endfunction()
 # One test executable per group of folders: every .cpp below them, our test main, ctest entries per test case.
 # LABEL is unit (no display), gui (Xvfb) or e2e (Xvfb and real X11 programs).
 function(qm_add_test_executable target)
-    cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;PCH" "DIRS;LIBS" ${ARGN})
     qm_glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_DIRS})
     if(NOT sources)
         return()
@@ -64,6 +64,9 @@ function(qm_add_test_executable target)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     qm_our_target(${target})
+    if(ARG_PCH)
+        target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+    endif()
     qm_link_sqlite3mc(${target})
     if(NOT ARG_LABEL STREQUAL "unit")
         # Each GUI test case gets an X server and window manager of its own (tests/tools/with-display).
