@@ -27,9 +27,16 @@ TempFolder::TempFolder() {
     m_path = name;
 }
 
-TempFolder::~TempFolder() { std::filesystem::remove_all(m_path); }
+TempFolder::~TempFolder() {
+    std::filesystem::remove_all(m_path);
+}
 
 void FillHistoryInBulk(MyDataProvider& provider, int clips, std::mt19937& random) {
+    FillHistoryInBulk(provider, clips, random, [](std::mt19937& r) { return RandomText(r, 80); });
+}
+
+void FillHistoryInBulk(MyDataProvider& provider, int clips, std::mt19937& random,
+                       const std::function<wxString(std::mt19937&)>& makeText) {
     std::vector<wxMemoryBuffer> blobs;
     for (int i = 0; i < 1000; ++i) {
         MCContentData clip;
@@ -45,7 +52,7 @@ void FillHistoryInBulk(MyDataProvider& provider, int clips, std::mt19937& random
         "(datetime('now', 'localtime'), ?, 1, ?, ?, ?, 'editor', 'notes.txt - Editor', '');");
     provider.BeginTransaction();
     for (int i = 0; i < clips; ++i) {
-        const wxString text = RandomText(random, 80);
+        const wxString text = makeText(random);
         const wxMemoryBuffer& blob = blobs[i % blobs.size()];
         insert.Bind(1, text.Left(70));
         insert.Bind(2, text);

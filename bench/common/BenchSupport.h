@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 class MyDataProvider;
@@ -31,5 +32,8 @@ private:
 // blobs come from a pool of 1000 real stored clips: compressing every row would take far longer than what the
 // benchmarks measure, and they never read the blobs back.
 void FillHistoryInBulk(MyDataProvider& provider, int clips, std::mt19937& random);
+// The same with the text of each clip (its description; the title is its first 70 characters) from `text`.
+void FillHistoryInBulk(MyDataProvider& provider, int clips, std::mt19937& random,
+                       const std::function<wxString(std::mt19937&)>& text);
 
 } // namespace qm::bench

@@ -9,6 +9,8 @@
 // QM_BENCH_PROGRAM=<build>/src/quillmere measures another build of the program (a Release one).
 #include "platform/x11/X11Platform.h"
 
+#include "gui/GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -362,31 +364,12 @@ BENCHMARK(BM_CaptureLatency)->Arg(0)->Arg(20)->Iterations(1)->UseManualTime()->U
 BENCHMARK(BM_CaptureRate)->Arg(150)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BurstFinalContent)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!getenv("DISPLAY") || !*getenv("DISPLAY")) {
-        std::fprintf(stderr, "This benchmark needs an X display (Xvfb will do)\n");
-        return 1;
-    }
-    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "wxWidgets could not be initialised on the display\n");
-        return 1;
-    }
-    struct statfs info {};
-    const bool tmpfs = statfs("/tmp", &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic;
-    std::printf("Data folder under /tmp: %s\n", tmpfs ? "tmpfs" : "not tmpfs");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return qm::bench::RunGuiBenchmarks(argc, argv, [] {
+        struct statfs info {};
+        const bool tmpfs = statfs("/tmp", &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic;
+        std::printf("Data folder under /tmp: %s\n", tmpfs ? "tmpfs" : "not tmpfs");
+    });
 }

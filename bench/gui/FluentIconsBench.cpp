@@ -2,6 +2,8 @@
 #include "app/AppGlobals.h"
 #include "ui/kit/FluentIcons.h"
 
+#include "gui/GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -67,30 +69,8 @@ void BM_RefreshMenuIcons60(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshMenuIcons60)->Unit(benchmark::kMillisecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!std::getenv("DISPLAY")) {
-        std::fputs("This benchmark needs an X display (Xvfb will do)\n", stderr);
-        return 1;
-    }
-    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::fputs("wxWidgets could not be initialised on the display\n", stderr);
-        return 1;
-    }
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(QM_RESOURCE_ARCHIVE));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return qm::bench::RunGuiBenchmarks(argc, argv);
 }

@@ -4,6 +4,8 @@
 #include "ui/kit/PreviewTip.h"
 #include "ui/kit/RtfTextControl.h"
 
+#include "gui/GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -95,30 +97,8 @@ void BM_PreviewSetContent(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewSetContent)->Arg(100 * 1024)->Unit(benchmark::kMillisecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!std::getenv("DISPLAY")) {
-        std::fputs("This benchmark needs an X display (Xvfb will do)\n", stderr);
-        return 1;
-    }
-    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::fputs("wxWidgets could not be initialised on the display\n", stderr);
-        return 1;
-    }
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(QM_RESOURCE_ARCHIVE));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return qm::bench::RunGuiBenchmarks(argc, argv);
 }

@@ -5,6 +5,8 @@
 #include "core/snippets/SNDataProvider.h"
 #include "ui/snippets/SNTreeCtrl.h"
 
+#include "gui/GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -117,32 +119,9 @@ void BM_SnippetsTreeFillFiltered(benchmark::State& state) {
 }
 BENCHMARK(BM_SnippetsTreeFillFiltered)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!std::getenv("DISPLAY")) {
-        std::fputs("This benchmark needs an X display (Xvfb will do)\n", stderr);
-        return 1;
-    }
-    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::fputs("wxWidgets could not be initialised on the display\n", stderr);
-        return 1;
-    }
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(QM_RESOURCE_ARCHIVE));
-    shared = new Fixture;
-    benchmark::RunSpecifiedBenchmarks();
-    delete shared;
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return qm::bench::RunGuiBenchmarks(
+        argc, argv, [] { shared = new Fixture; }, [] { delete shared; });
 }

@@ -16,6 +16,8 @@
 #include "ui/shell/MainFrameHotkeys.h"
 #include "ui/snippets/SNFrame.h"
 #include "ui/snippets/SnippetsServices.h"
+#include "ui/wizards/CleanupExportServices.h"
+#include "ui/wizards/MyWizard.h"
 #include "core/LiveOptions.h"
 #include "core/db/UnicodeSqlFunctions.h"
 #include "utility/Utilities.h"
@@ -132,6 +134,8 @@ bool MyApp::OnInit() {
     RegisterHotkeyServices();
     RegisterSnippetsServices();
     RegisterOptionsServices();
+    RegisterMyWizardServices();
+    RegisterCleanupAndExportServices();
     StartMainFrame();
     if (!pMainFrame)
         return false;

@@ -2,6 +2,9 @@
 // resting, hovered, focused, with a list open and with text, in light, dark and at GDK_SCALE=2.
 #ifdef QM_TEST_HOOKS
 
+#include "common/GalleryReport.h"
+#include "common/ProgramUnderTest.h"
+#include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "ui/kit/ThemePalette.h"
 
@@ -22,40 +25,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    int cx() const { return x + w / 2; }
-    int cy() const { return y + h / 2; }
-};
-
-std::map<std::string, Rect> ParseControls(const std::string& output) {
-    std::map<std::string, Rect> controls;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string kind, name;
-        Rect r;
-        if (in >> kind >> name >> r.x >> r.y >> r.w >> r.h && kind == "control")
-            controls[name] = r;
-    }
-    return controls;
-}
+using Rect = GalleryRect;
 
 wxImage Screenshot(const std::string& name) {
-#ifdef QM_SCREENS_DIR
-    const fs::path folder = QM_SCREENS_DIR;
-#else
-    const fs::path folder = fs::path(QM_PROGRAM_PATH).parent_path().parent_path() / "screens";
-#endif
-    fs::create_directories(folder);
-    const std::string path = (folder / (name + ".png")).string();
-    if (!RunCommand({"import", "-window", "root", path}))
-        return wxImage();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     wxLogNull quiet;
-    return wxImage(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    return TakeScreenshot(name);
 }
 
 wxColour Pixel(const wxImage& image, int x, int y) {
@@ -98,11 +72,8 @@ TEST_P(BoxesGalleryTest, LooksInEveryState) {
     const int s = look.find("scale2") != std::string::npos ? 2 : 1;
     const ThemePalette palette = FillThemePalette(dark);
 
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
-    fs::create_directories(data);
     // Past the first-start questions (language, wizard).
-    std::ofstream(data / "quillmere.cfg") << "[Options]\nConfigOK=1\nTheme=" << (dark ? 2 : 1)
-                                          << "\n[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
+    WriteProgramConfig("ConfigOK=1\nTheme=" + std::to_string(dark ? 2 : 1) + "\n");
     RunCommand({"xdotool", "mousemove", "1", "1"});
 
     std::vector<std::string> argv{"env", "QM_TEST_HOOK=gallery"};
@@ -115,7 +86,7 @@ TEST_P(BoxesGalleryTest, LooksInEveryState) {
     std::map<std::string, Rect> controls;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            controls = ParseControls(gallery.ReadOutput());
+            controls = ParseGalleryRects(gallery.ReadOutput());
             for (const char* name : names)
                 if (!controls.count(name))
                     return false;

@@ -2,12 +2,15 @@
 #ifdef QM_TEST_HOOKS
 
 #include "app/AppGlobals.h"
+#include "common/GalleryReport.h"
 #include "common/ProgramConfig.h"
+#include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/ThemePalette.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -26,11 +29,7 @@ using namespace qm::test;
 
 namespace {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    int cx() const { return x + w / 2; }
-    int cy() const { return y + h / 2; }
-};
+using Rect = GalleryRect;
 
 // The gallery's report: control lines by class (disabled ones with "/disabled"), tool lines by position.
 struct Report {
@@ -61,21 +60,6 @@ Report Parse(const std::string& output) {
         }
     }
     return r;
-}
-
-wxImage Screenshot(const std::string& name) {
-#ifdef QM_SCREENS_DIR
-    const fs::path folder = QM_SCREENS_DIR;
-#else
-    const fs::path folder = fs::path(QM_PROGRAM_PATH).parent_path().parent_path() / "screens";
-#endif
-    fs::create_directories(folder);
-    const std::string path = (folder / (name + ".png")).string();
-    if (!RunCommand({"import", "-window", "root", path}))
-        return wxImage();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    return wxImage(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
 int Grey(const wxImage& image, int x, int y) {
@@ -147,25 +131,33 @@ TEST_P(GalleryLookTest, ControlsAtTheirBestSizeWithATipShown) {
                    .ConvertToImage();
         ASSERT_TRUE(icon.IsOk() && icon.HasAlpha());
     }
-    // Pixels of the centred icon that differ from the render laid over the hover fill.
+    // Pixels of the centred icon that differ from the render laid over the hover fill. The window manager's frame is
+    // drawn in device pixels, so the reported (logical, doubled) place can be one device pixel off: the best of the
+    // nine placements around it counts.
     auto iconDifference = [&](const wxImage& shot) {
-        const int left = button.x + (button.w - 32) / 2, top = button.y + (button.h - 32) / 2;
-        int differing = 0;
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                const double a = icon.GetAlpha(x, y) / 255.0;
-                const int expected = static_cast<int>(a * icon.GetRed(x, y) + (1 - a) * hover + 0.5);
-                differing += std::abs(Grey(shot, left + x, top + y) - expected) > 16;
+        int best = 32 * 32;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int left = button.x + (button.w - 32) / 2 + dx, top = button.y + (button.h - 32) / 2 + dy;
+                int differing = 0;
+                for (int y = 0; y < 32; ++y) {
+                    for (int x = 0; x < 32; ++x) {
+                        const double a = icon.GetAlpha(x, y) / 255.0;
+                        const int expected = static_cast<int>(a * icon.GetRed(x, y) + (1 - a) * hover + 0.5);
+                        differing += std::abs(Grey(shot, left + x, top + y) - expected) > 16;
+                    }
+                }
+                best = std::min(best, differing);
             }
         }
-        return differing;
+        return best;
     };
 
     // The hovered fill (clear of the focus ring and the icon), and at scale 2 the icon.
     wxImage shot;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            shot = Screenshot("gallery-" + look);
+            shot = TakeScreenshot("gallery-" + look);
             return Grey(shot, button.x + 6 * scale, button.cy()) == hover &&
                    (!icon.IsOk() || iconDifference(shot) <= 10);
         },

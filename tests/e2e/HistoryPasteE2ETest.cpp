@@ -2,9 +2,11 @@
 // text box and form, xterm reading a line; the clipboard and the primary selection read back with xclip; labels
 // read from the database; the browser replaced by a stub on PATH. Screenshots of the menus, the toolbar at two
 // settings and the multiple-pasting dialog.
+#include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/XdoTool.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxsqlite3.h>
@@ -21,18 +23,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool ProgramHasPasteCommands() {
-    static const bool has = [] {
-        const std::string text = ReadFile(QM_PROGRAM_PATH);
-        return text.find("Modifier keys stayed down") != std::string::npos;
-    }();
+    static const bool has = ProgramFileHolds("Modifier keys stayed down");
     return has;
 }
 
@@ -40,30 +32,13 @@ bool ProgramHasPasteCommands() {
     if (!ProgramHasPasteCommands())                                                                                    \
     GTEST_SKIP() << "the program has no paste commands yet"
 
-fs::path DataFolder() {
-    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
-}
-
 fs::path HistoryFile() {
-    return DataFolder() / "vorbel.db";
+    return ProgramDataFolder() / "vorbel.db";
 }
 
 std::string StripCr(std::string s) {
     std::erase(s, '\r');
     return s;
-}
-
-// The first visible window of the title (optionally of a process); empty when none.
-std::string FindWindow(const std::string& title, pid_t pid = 0) {
-    std::vector<std::string> argv{"xdotool", "search", "--all", "--onlyvisible"};
-    if (pid > 0) {
-        argv.push_back("--pid");
-        argv.push_back(std::to_string(pid));
-    }
-    argv.push_back("--name");
-    argv.push_back(title);
-    const auto ids = RunCommand(argv);
-    return ids && !ids->empty() ? ids->substr(0, ids->find('\n')) : std::string();
 }
 
 std::string Clipboard(const std::string& selection = "clipboard", const std::string& target = {}) {
@@ -82,7 +57,7 @@ void Key(const std::string& keys) {
 class HistoryPasteE2ETest : public testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(DataFolder());
+        fs::create_directories(ProgramDataFolder());
         // Not a first run, shown at start, no duplicate check: a capture of our own writes would show as a row.
         options = "ConfigOK=1\nMinimizeOnRun=0\nNumberOfDuplicateCheck=0\nShowTooltipInMainWindow=0\n";
     }
@@ -100,9 +75,7 @@ protected:
     }
 
     void StartProgram() {
-        std::ofstream(DataFolder() / "quillmere.cfg")
-            << "[Options]\n"
-            << options << "[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
+        WriteProgramConfig(options);
         program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
         ASSERT_TRUE(program->IsStarted());
         ASSERT_TRUE(WaitUntil([&] { return !MainWindow().empty(); }, 20s)) << "no main window";
@@ -110,7 +83,7 @@ protected:
     }
 
     // The main window's title names the tab and the view: "Quillmere (Clipboard history : All clips)".
-    std::string MainWindow() { return FindWindow("^Quillmere \\(", program->GetPid()); }
+    std::string MainWindow() { return VisibleWindow(program->GetPid(), "^Quillmere \\("); }
 
     // Another program owns the clipboard with `text` until it is taken from it; waits until the history has it.
     void Copy(const std::string& text, const std::string& target = "UTF8_STRING") {
@@ -163,7 +136,7 @@ protected:
     std::string StartTarget(const std::vector<std::string>& argv, const std::string& title) {
         targets.push_back(std::make_unique<Subprocess>(argv, true));
         std::string window;
-        EXPECT_TRUE(WaitUntil([&] { return !(window = FindWindow("^" + title + "$")).empty(); }, 15s)) << title;
+        EXPECT_TRUE(WaitUntil([&] { return !(window = VisibleWindow(0, "^" + title + "$")).empty(); }, 15s)) << title;
         Activate(window);
         return window;
     }
@@ -320,8 +293,8 @@ TEST_F(HistoryPasteE2ETest, ShiftInsertReachesAReadingTerminalAndThePrimarySelec
     EXPECT_EQ(Clipboard(), "the clipboard");
     Activate(xterm);
     Key("Return");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(out) && !ReadFile(out).empty(); }, 10s));
-    EXPECT_EQ(ReadFile(out), "into the terminal");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(out) && !ReadFileBytes(out).empty(); }, 10s));
+    EXPECT_EQ(ReadFileBytes(out), "into the terminal");
 }
 
 TEST_F(HistoryPasteE2ETest, CtrlZTypesTheClipWithoutTheClipboard) {
@@ -353,7 +326,7 @@ TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {
     Key("F6");
     std::string dialog;
     ASSERT_TRUE(
-        WaitUntil([&] { return !(dialog = FindWindow("^Multiple Pasting$", program->GetPid())).empty(); }, 10s));
+        WaitUntil([&] { return !(dialog = VisibleWindow(program->GetPid(), "^Multiple Pasting$")).empty(); }, 10s));
     SleepMs(300);
     TakeScreenshot("history_multiple_pasting");
     Key("alt+s"); // one by one
@@ -372,7 +345,7 @@ TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {
     // The choices are kept.
     program->Signal(SIGTERM);
     program->Wait(10s);
-    const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
+    const std::string config = ReadFileBytes(ProgramDataFolder() / "quillmere.cfg");
     EXPECT_NE(config.find("SeparatorType=2"), std::string::npos) << config;
     EXPECT_NE(config.find("AsPlainText=0"), std::string::npos);
 }
@@ -414,7 +387,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     ShowMainWindow();
     Key("alt+g");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
-    EXPECT_EQ(ReadFile(log), "https://example.com/page\n");
+    EXPECT_EQ(ReadFileBytes(log), "https://example.com/page\n");
 
     // A source URL another program's clipboard data named: only a web address is opened. The commands run in
     // order, so once the second has opened its address the first has had its turn.
@@ -427,7 +400,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     Key("Down"); // the web address
     Key("ctrl+shift+g");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
-    EXPECT_EQ(ReadFile(log), "https://example.org/src\n");
+    EXPECT_EQ(ReadFileBytes(log), "https://example.org/src\n");
 }
 
 // ---- Screenshots ----
@@ -501,11 +474,11 @@ TEST_F(HistoryMenusE2ETest, DarkMenusAndDialog) {
     Key("F6");
     std::string dialog;
     ASSERT_TRUE(
-        WaitUntil([&] { return !(dialog = FindWindow("^Multiple Pasting$", program->GetPid())).empty(); }, 10s));
+        WaitUntil([&] { return !(dialog = VisibleWindow(program->GetPid(), "^Multiple Pasting$")).empty(); }, 10s));
     SleepMs(300); // painted
     TakeScreenshot("history_multiple_pasting_dark");
     Key("Escape");
-    EXPECT_TRUE(WaitUntil([&] { return FindWindow("^Multiple Pasting$", program->GetPid()).empty(); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(program->GetPid(), "^Multiple Pasting$").empty(); }, 10s));
     EXPECT_FALSE(MainWindow().empty()) << "Cancel pastes nothing and keeps the window";
 }
 

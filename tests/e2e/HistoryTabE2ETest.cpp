@@ -1,10 +1,11 @@
 // The history tab in the real program, fed by programs we did not write: xclip puts text, HTML, a picture and a file
 // list on the clipboard; xdotool types the password of an encrypted history. The database is read with SQLite.
 // These run once the main window loads the history tab; until then they are skipped.
-#include "common/ProgramConfig.h"
+#include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/XdoTool.h"
 #include "core/clip/MCContentData.h"
 #include "core/history/DuplicateCheckList.h"
 #include "core/history/MyDataProvider.h"
@@ -26,20 +27,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The program holds the tab's class once its main window makes history tabs (the linker leaves it out before).
 bool ProgramHasHistoryTab() {
-    static const bool has = [] {
-        const std::u32string name = U"CHFrame";
-        const std::string needle(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(char32_t));
-        return ReadFile(QM_PROGRAM_PATH).find(needle) != std::string::npos;
-    }();
+    static const bool has = ProgramHoldsClass(U"CHFrame");
     return has;
 }
 
@@ -47,12 +37,8 @@ bool ProgramHasHistoryTab() {
     if (!ProgramHasHistoryTab())                                                                                       \
     GTEST_SKIP() << "the main window does not load the history tab yet"
 
-fs::path DataFolder() {
-    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
-}
-
 fs::path HistoryFile() {
-    return DataFolder() / "vorbel.db";
+    return ProgramDataFolder() / "vorbel.db";
 }
 
 struct Row {
@@ -78,12 +64,6 @@ std::vector<Row> ReadRows(const fs::path& file) {
     return rows;
 }
 
-std::string Window(pid_t pid, const std::string& title = "^Quillmere") {
-    const auto ids =
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title});
-    return ids && !ids->empty() ? ids->substr(0, ids->find('\n')) : std::string();
-}
-
 size_t CountWindows(pid_t pid, const std::string& title) {
     const auto ids =
         RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title});
@@ -97,7 +77,7 @@ size_t CountWindows(pid_t pid, const std::string& title) {
 class HistoryTabE2ETest : public testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(DataFolder());
+        fs::create_directories(ProgramDataFolder());
         // Not a first run (no setup wizard) and the window shown at start.
         options = "ConfigOK=1\nMinimizeOnRun=0\n";
     }
@@ -112,11 +92,11 @@ protected:
     }
 
     void StartProgram() {
-        std::ofstream(DataFolder() / "quillmere.cfg")
-            << "[Options]\n" << options << "[Stat]\nWizard=1\n" << kLanguageAnswered;
+        WriteProgramConfig(options);
         program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
         ASSERT_TRUE(program->IsStarted());
-        ASSERT_TRUE(WaitUntil([&] { return !Window(program->GetPid()).empty(); }, 20s)) << "no main window";
+        ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(program->GetPid(), "^Quillmere").empty(); }, 20s))
+            << "no main window";
     }
 
     // Ends the program as the desktop would; its exit code.
@@ -240,8 +220,8 @@ TEST_F(HistoryTabE2ETest, AnEncryptedHistoryAsksForItsPasswordAndCapturesOnceWhe
         DuplicateCheckList none(0, nullptr);
         ASSERT_GT(provider.AddNewLogEntry(clip, &none, false), 0);
     }
-    ASSERT_NE(ReadFile(HistoryFile()).rfind("SQLite format 3", 0), 0u) << "the file is encrypted";
-    const std::string bytes = ReadFile(HistoryFile());
+    ASSERT_NE(ReadFileBytes(HistoryFile()).rfind("SQLite format 3", 0), 0u) << "the file is encrypted";
+    const std::string bytes = ReadFileBytes(HistoryFile());
 
     StartProgram();
     const pid_t pid = program->GetPid();
@@ -250,9 +230,9 @@ TEST_F(HistoryTabE2ETest, AnEncryptedHistoryAsksForItsPasswordAndCapturesOnceWhe
     OfferText("copied while locked");
     ASSERT_TRUE(WaitForClipboardText("copied while locked"));
     SleepMs(500); // time for a capture that must not happen
-    EXPECT_EQ(ReadFile(HistoryFile()), bytes) << "nothing written while locked";
+    EXPECT_EQ(ReadFileBytes(HistoryFile()), bytes) << "nothing written while locked";
 
-    const std::string window = Window(pid);
+    const std::string window = VisibleWindow(pid, "^Quillmere");
     ASSERT_FALSE(window.empty());
     RunCommand({"xdotool", "windowactivate", "--sync", window});
     const size_t before = CountWindows(pid, "^Quillmere$");
@@ -263,12 +243,12 @@ TEST_F(HistoryTabE2ETest, AnEncryptedHistoryAsksForItsPasswordAndCapturesOnceWhe
     TakeScreenshot("e2e_history_wrong_password");
     RunCommand({"xdotool", "key", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return CountWindows(pid, "^Quillmere$") == before; }, 10s));
-    EXPECT_EQ(ReadFile(HistoryFile()), bytes) << "still locked";
+    EXPECT_EQ(ReadFileBytes(HistoryFile()), bytes) << "still locked";
 
     RunCommand({"xdotool", "windowactivate", "--sync", window});
     RunCommand({"xdotool", "type", "--delay", "30", "secret"});
     RunCommand({"xdotool", "key", "Return"});
-    ASSERT_TRUE(WaitUntil([&] { return ReadFile(HistoryFile()) != bytes; }, 15s)) << "not unlocked";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(HistoryFile()) != bytes; }, 15s)) << "not unlocked";
     SleepMs(300);
     TakeScreenshot("e2e_history_unlocked");
     EXPECT_EQ(StopProgram(), 0);
@@ -298,7 +278,7 @@ TEST_F(HistoryTabE2ETest, DamagedFilesShowAMessageAndStayAsTheyAre) {
             ASSERT_GT(provider.AddNewLogEntry(clip, &none, false), 0);
         }
     }
-    std::string damaged = ReadFile(HistoryFile());
+    std::string damaged = ReadFileBytes(HistoryFile());
     ASSERT_GT(damaged.size(), 4096u);
     for (size_t i = 100; i < 4096; ++i)
         damaged[i] = '\x5a';
@@ -321,7 +301,7 @@ TEST_F(HistoryTabE2ETest, DamagedFilesShowAMessageAndStayAsTheyAre) {
         ASSERT_TRUE(WaitForClipboardText(std::string("copied over the damaged ") + f.name));
         SleepMs(500);
         EXPECT_EQ(StopProgram(), 0) << "no crash";
-        EXPECT_EQ(ReadFile(HistoryFile()), f.bytes) << "byte for byte";
+        EXPECT_EQ(ReadFileBytes(HistoryFile()), f.bytes) << "byte for byte";
     }
 }
 

@@ -4,10 +4,11 @@
 // history database, what xev reports.
 #include <gtest/gtest.h>
 
-#include "common/ProgramConfig.h"
+#include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/XdoTool.h"
 
 #include <wx/wxsqlite3.h>
 
@@ -26,20 +27,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-fs::path DataFolder() {
-    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
-}
-
 std::string Trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r'))
         s.pop_back();
     return s;
-}
-
-bool XDo(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv).has_value();
 }
 
 std::string FirstLine(const std::optional<std::string>& text) {
@@ -53,44 +44,6 @@ std::string ActiveWindow() {
 pid_t WindowPid(const std::string& window) {
     const std::string pid = FirstLine(RunCommand({"xdotool", "getwindowpid", window}));
     return pid.empty() ? 0 : static_cast<pid_t>(std::stol(pid));
-}
-
-// The visible windows of a process whose title matches.
-std::vector<std::string> Windows(pid_t pid, const std::string& title = ".*") {
-    std::vector<std::string> ids;
-    std::istringstream lines(
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title})
-            .value_or(""));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            ids.push_back(line);
-    return ids;
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The window's place and size on screen, as xdotool reports them.
-Geometry GeometryOf(const std::string& window) {
-    Geometry g;
-    std::istringstream lines(RunCommand({"xdotool", "getwindowgeometry", "--shell", window}).value_or(""));
-    for (std::string line; std::getline(lines, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X")
-            g.x = value;
-        else if (key == "Y")
-            g.y = value;
-        else if (key == "WIDTH")
-            g.width = value;
-        else if (key == "HEIGHT")
-            g.height = value;
-    }
-    return g;
 }
 
 // True while another client holds a passive grab of the key with exactly these modifiers (our own grab attempt is
@@ -127,7 +80,8 @@ std::vector<std::string> HistoryTexts() {
     std::vector<std::string> texts;
     try {
         wxSQLite3Database db;
-        db.Open(wxString::FromUTF8((DataFolder() / "vorbel.db").string()), wxEmptyString, WXSQLITE_OPEN_READONLY);
+        db.Open(wxString::FromUTF8((ProgramDataFolder() / "vorbel.db").string()), wxEmptyString,
+                WXSQLITE_OPEN_READONLY);
         db.SetBusyTimeout(2000);
         wxSQLite3ResultSet r = db.ExecuteQuery("SELECT description FROM log ORDER BY id");
         while (r.NextRow())
@@ -142,8 +96,8 @@ class HotkeysE2ETest : public testing::Test {
 protected:
     void SetUp() override {
         // A history of this test's own, also when the tests share a process.
-        fs::remove_all(DataFolder());
-        fs::create_directories(DataFolder());
+        fs::remove_all(ProgramDataFolder());
+        fs::create_directories(ProgramDataFolder());
         // Not a first run; the window starts hidden, so only a hotkey or a gesture brings it up.
         options = "ConfigOK=1\nMinimizeOnRun=1\nShowTooltipInMainWindow=0\n";
         // The accessibility bus is no part of these tests (its registry may grab keys of its own).
@@ -169,11 +123,7 @@ protected:
         }
     }
 
-    void WriteConfig() {
-        std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\n"
-                                                      << options << "[Stat]\nWizard=1\n"
-                                                      << kLanguageAnswered << groups;
-    }
+    void WriteConfig() { WriteProgramConfig(options, groups); }
 
     // Starts the program and waits until it holds Ctrl+D (its hotkeys are registered).
     void StartProgram(std::vector<std::string> env = {}) {
@@ -187,7 +137,7 @@ protected:
 
     void WaitForHotkeys(KeySym keysym = XK_d, unsigned modifiers = ControlMask) {
         ASSERT_TRUE(WaitUntil([&] { return KeyIsGrabbed(keysym, modifiers); }, 20s)) << "no hotkey registered";
-        ASSERT_TRUE(WaitUntil([&] { return fs::exists(DataFolder() / "vorbel.db"); }, 15s));
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(ProgramDataFolder() / "vorbel.db"); }, 15s));
     }
 
     // A zenity entry in front; its window.
@@ -272,20 +222,20 @@ TEST_F(HotkeysE2ETest, CtrlDShowsTheWindowFromAnotherProgramInEveryLockStateAndA
     EXPECT_TRUE(WaitUntil([&] { return OurWindowIsActive(); }, 10s));
     SleepMs(500); // a second action (a repeat taken for a press) would hide the window now
     EXPECT_TRUE(OurWindowIsActive()) << "held, Ctrl+D acted more than once";
-    EXPECT_FALSE(Windows(program->GetPid(), "^Quillmere \\(").empty());
+    EXPECT_FALSE(VisibleWindowsOf(program->GetPid(), "^Quillmere \\(").empty());
     EXPECT_EQ(Finish(zenity), "\n") << "no key reached zenity's field";
 }
 
 TEST_F(HotkeysE2ETest, ACombinationHeldByTheWindowManagerIsNamedAndTheOtherHotkeysStillWork) {
     options += "HotKeysList=1,1,115;4,6,86;\n"; // Alt+F4, which openbox holds, and Ctrl+Shift+V
     StartProgram();
-    ASSERT_TRUE(WaitUntil([&] { return !Windows(program->GetPid(), "Error$").empty(); }, 20s)) << "no message";
-    const std::string message = Windows(program->GetPid(), "Error$").front();
+    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindowsOf(program->GetPid(), "Error$").empty(); }, 20s)) << "no message";
+    const std::string message = VisibleWindowsOf(program->GetPid(), "Error$").front();
     SleepMs(300); // the message paints
     TakeScreenshot("e2e_hotkey_refused_at_start");
     ASSERT_TRUE(Activate(message));
     XDo({"key", "Escape"});
-    ASSERT_TRUE(WaitUntil([&] { return Windows(program->GetPid(), "Error$").empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOf(program->GetPid(), "Error$").empty(); }, 10s));
     WaitForHotkeys(XK_v, ControlMask | ShiftMask);
 
     OfferText("pasted once");
@@ -330,11 +280,13 @@ TEST_F(HotkeysWithHistoryE2ETest, CtrlShiftUpThreeTimesPastesTheFourthNewestClip
 TEST_F(HotkeysWithHistoryE2ETest, ThePasteMenuHotkeyThenThreePastesTheThirdClip) {
     StartWithClips();
     const std::string zenity = StartZenity("QmPasteMenu");
-    const size_t windows = Windows(program->GetPid()).size();
+    const size_t windows = VisibleWindowsOf(program->GetPid()).size();
     XDo({"key", "ctrl+alt+m"});
-    if (!WaitUntil([&] { return Windows(program->GetPid()).size() > windows; }, 10s))
+    if (!WaitUntil([&] { return VisibleWindowsOf(program->GetPid()).size() > windows; }, 10s))
         GTEST_SKIP() << "no paste menu came up: the main window makes none yet";
-    SleepMs(300); // the menu paints
+    // The window seen first may be the menu's 1-pixel anchor; the menu itself (and its keyboard grab, which cannot
+    // be observed from here) follows, later on a busy machine.
+    SleepMs(1000);
     TakeScreenshot("e2e_hotkey_paste_menu");
     XDo({"key", "3"});
     SleepMs(2000);
@@ -402,7 +354,7 @@ TEST_F(GesturesE2ETest, HoldingTheRightButtonOverAnotherProgramOpensTheWindowAtT
     ASSERT_TRUE(WaitUntil([&] { return OurWindowIsActive(); }, 10s)) << "the hold opened nothing";
     XDo({"mouseup", "3"});
     const std::string ours = ActiveWindow();
-    const Geometry g = GeometryOf(ours);
+    const WindowGeometry g = ReadWindowGeometry(ours);
     // Centred on the pointer: the frame's left edge at 230, the client area inside the window manager's frame. (The
     // pointer at two thirds of the height asks for the top at 200; where openbox puts a window it maps for the first
     // time is not always where it was asked to, so the height is only recorded.)
@@ -423,11 +375,11 @@ TEST_F(GesturesE2ETest, HoldingTheRightButtonOverAnotherProgramOpensTheWindowAtT
 
     // A later genuine right click on the list opens its menu: the hold's flag does not swallow it.
     SleepMs(800);
-    const size_t windows = Windows(program->GetPid()).size();
+    const size_t windows = VisibleWindowsOf(program->GetPid()).size();
     // The list's rows begin below the menu bar, the toolbar and the tab strip.
     XDo({"mousemove", "--sync", std::to_string(g.x + 120), std::to_string(g.y + 160)});
     XDo({"click", "3"});
-    EXPECT_TRUE(WaitUntil([&] { return Windows(program->GetPid()).size() > windows; }, 5s)) << "no item menu";
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindowsOf(program->GetPid()).size() > windows; }, 5s)) << "no item menu";
     SleepMs(300);
     TakeScreenshot("e2e_gesture_menu_after_hold");
     XDo({"key", "Escape"});
@@ -466,7 +418,7 @@ TEST_F(HotkeysE2ETest, AfterARelaunchCtrlDStillWorks) {
         },
         10s))
         << "the relaunched program did not come up";
-    EXPECT_TRUE(Windows(relaunched, "Error$").empty()) << "the new instance could not register its hotkeys";
+    EXPECT_TRUE(VisibleWindowsOf(relaunched, "Error$").empty()) << "the new instance could not register its hotkeys";
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // builds: the preview stands where the tabs would put it beside the gallery and leaves it the active window.
 #ifdef QM_TEST_HOOKS
 
+#include "common/GalleryReport.h"
+#include "common/ProgramUnderTest.h"
+#include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "ui/kit/PreviewLayout.h"
 
@@ -19,24 +22,6 @@ using namespace qm::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-std::map<std::string, Rect> ParseRects(const std::string& output, const std::string& kind) {
-    std::map<std::string, Rect> rects;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string k, name;
-        Rect r;
-        if (in >> k >> name >> r.x >> r.y >> r.w >> r.h && k == kind)
-            rects[name] = r;
-    }
-    return rects;
-}
 
 // The numbers of an X property as xprop prints them ("NAME(CARDINAL) = 1, 2, 3").
 std::vector<int> PropertyNumbers(const std::vector<std::string>& xprop) {
@@ -62,18 +47,15 @@ class PanelsGalleryTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PanelsGalleryTest, PreviewBesideTheGalleryWithoutTakingTheFocus) {
     const bool dark = std::string(GetParam()) == "dark";
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
-    fs::create_directories(data);
-    std::ofstream(data / "quillmere.cfg") << "[Options]\nConfigOK=1\nTheme=" << (dark ? 2 : 1)
-                                          << "\n[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
+    WriteProgramConfig("ConfigOK=1\nTheme=" + std::to_string(dark ? 2 : 1) + "\n");
     RunCommand({"xdotool", "mousemove", "1", "1"});
     Subprocess gallery({"env", "QM_TEST_HOOK=gallery", QM_PROGRAM_PATH}, true);
-    ASSERT_TRUE(WaitUntil([&] { return !ParseRects(gallery.ReadOutput(), "popup").empty(); }, 20s))
+    ASSERT_TRUE(WaitUntil([&] { return !ParseGalleryRects(gallery.ReadOutput(), "popup").empty(); }, 20s))
         << gallery.ReadOutput();
-    const auto controls = ParseRects(gallery.ReadOutput(), "control");
+    const auto controls = ParseGalleryRects(gallery.ReadOutput(), "control");
     for (const char* name : {"CAddApplicationButton", "MyRTFCtrl", "MyTabFrameBase/password"})
         EXPECT_TRUE(controls.count(name)) << name;
-    const Rect popup = ParseRects(gallery.ReadOutput(), "popup")["PreviewTip"];
+    const GalleryRect popup = ParseGalleryRects(gallery.ReadOutput(), "popup")["PreviewTip"];
 
     // Where the tabs put it: right of the gallery, else left of it, else 10 inside the work area's right edge.
     const std::string window = First(RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid",
@@ -108,13 +90,10 @@ TEST_P(PanelsGalleryTest, PreviewBesideTheGalleryWithoutTakingTheFocus) {
     EXPECT_GE(popup.w, 260);
 
     SleepMs(300); // the popup's first paint
-    const fs::path screens = QM_SCREENS_DIR;
-    fs::create_directories(screens);
-    RunCommand(
-        {"import", "-window", "root", (screens / (std::string("gallery-panels-") + GetParam() + ".png")).string()});
+    SaveScreenshot(std::string("gallery-panels-") + GetParam());
 
     // The pointer over the gallery: the preview goes, as the tabs hide it when the user does something else.
-    const Rect editor = controls.at("MyRTFCtrl");
+    const GalleryRect editor = controls.at("MyRTFCtrl");
     RunCommand({"xdotool", "mousemove", std::to_string(editor.x + 20), std::to_string(editor.y + editor.h / 2)});
     RunCommand({"xdotool", "mousemove", std::to_string(editor.x + 24), std::to_string(editor.y + editor.h / 2)});
     EXPECT_TRUE(

@@ -3,6 +3,7 @@
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
+#include "common/XdoTool.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,6 @@ void WriteConfig(bool askLanguage = false) {
 fs::path SocketPath() {
     return fs::path(std::getenv("XDG_RUNTIME_DIR")) /
            (std::string("Quillmere_") + getpwuid(geteuid())->pw_name + "_server");
-}
-
-// The id of a visible window of the process whose title matches, or "".
-std::string VisibleWindow(pid_t pid, const std::string& titleRegex = ".*") {
-    auto out =
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", titleRegex},
-                   std::chrono::seconds(2));
-    return out && !out->empty() ? out->substr(0, out->find('\n')) : std::string();
 }
 
 bool WaitForVisible(pid_t pid, const std::string& titleRegex = kMainWindowTitle, int seconds = 15) {
@@ -141,7 +134,7 @@ TEST(SingleInstance, AStoppedInstanceGivesTheBusyMessageWithinSeconds) {
     RunCommand({"xdotool", "key", "Return"});
     EXPECT_TRUE(second.Wait(std::chrono::seconds(10)).has_value());
     first.Signal(SIGCONT);
-    EXPECT_FALSE(VisibleWindow(first.GetPid(), kMainWindowTitle).empty());
+    EXPECT_TRUE(WaitForVisible(first.GetPid(), kMainWindowTitle, 5));
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(std::chrono::seconds(10)), 0);
 }
@@ -168,7 +161,8 @@ TEST(SingleInstance, WhileTheLanguageQuestionIsOpenALaterStartIsTurnedAway) {
     EXPECT_TRUE(second.Wait(std::chrono::seconds(10)).has_value());
 
     // The first instance still asks, and nothing was stored.
-    EXPECT_FALSE(VisibleWindow(first.GetPid(), "^Quillmere:  Language$").empty());
+    // Looked for again: a search that meets the busy message's windows while they go fails once.
+    EXPECT_TRUE(WaitForVisible(first.GetPid(), "^Quillmere:  Language$", 5));
     EXPECT_EQ(ReadFile(DataFolder() / "quillmere.cfg").find("LanguageStr"), std::string::npos);
     first.Signal(SIGKILL);
 }

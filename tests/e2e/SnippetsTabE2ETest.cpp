@@ -1,9 +1,10 @@
 // Snippets tabs in the real program: the tab the main window makes from its group, and the end of the session
 // (SIGTERM or SIGINT right after an edit): the snippets file holds the edit.
-#include "common/ProgramConfig.h"
+#include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/XdoTool.h"
 #include "core/snippets/SNDataBase.h"
 
 #include <gtest/gtest.h>
@@ -21,25 +22,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The program holds the tab's class once its main window makes snippets tabs.
 bool ProgramHasSnippetsTab() {
-    static const bool has = [] {
-        const std::u32string name = U"SNFrame";
-        const std::string needle(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(char32_t));
-        return ReadFile(QM_PROGRAM_PATH).find(needle) != std::string::npos;
-    }();
+    static const bool has = ProgramHoldsClass(U"SNFrame");
     return has;
-}
-
-fs::path DataFolder() {
-    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
 }
 
 // "name" lines of the snippets file in id order; empty when it cannot be read.
@@ -57,19 +43,13 @@ std::string Names(const fs::path& file) {
     return out;
 }
 
-std::string Window(pid_t pid, const std::string& title) {
-    const auto ids =
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title});
-    return ids && !ids->empty() ? ids->substr(0, ids->find('\n')) : std::string();
-}
-
 class SnippetsTabE2ETest : public testing::Test {
 protected:
     void SetUp() override {
         if (!ProgramHasSnippetsTab())
             GTEST_SKIP() << "the main window does not make snippets tabs yet";
-        fs::create_directories(DataFolder());
-        file = DataFolder() / "work.sdb";
+        fs::create_directories(ProgramDataFolder());
+        file = ProgramDataFolder() / "work.sdb";
         fs::remove(file);
         // A plain snippets file as the program writes it: table "common" with three text snippets.
         wxSQLite3Database db;
@@ -90,14 +70,12 @@ protected:
     }
 
     void StartProgram() {
-        std::ofstream(DataFolder() / "quillmere.cfg")
-            << "[Options]\nConfigOK=1\nMinimizeOnRun=0\n[Stat]\nWizard=1\n[Tab/1]\ntype=2\nTabName=Work\nDBPath="
-            << file.string() << "\n"
-            << kLanguageAnswered;
+        WriteProgramConfig("ConfigOK=1\nMinimizeOnRun=0\n",
+                           "[Tab/1]\ntype=2\nTabName=Work\nDBPath=" + file.string() + "\n");
         program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
         ASSERT_TRUE(program->IsStarted());
-        ASSERT_TRUE(
-            WaitUntil([&] { return !(window = Window(program->GetPid(), "^Quillmere \\(Work\\)$")).empty(); }, 20s))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !(window = VisibleWindow(program->GetPid(), "^Quillmere \\(Work\\)$")).empty(); }, 20s))
             << "no main window with the tab's caption";
         ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", window}));
     }
@@ -108,11 +86,11 @@ protected:
             return false;
         RunCommand({"xdotool", "key", "--clearmodifiers", "ctrl+Delete"});
         std::string box;
-        if (!WaitUntil([&] { return !(box = Window(program->GetPid(), "^Quillmere$")).empty(); }, 10s))
+        if (!WaitUntil([&] { return !(box = VisibleWindow(program->GetPid(), "^Quillmere$")).empty(); }, 10s))
             return false;
         TakeScreenshot("e2e_snippets_delete_question");
         RunCommand({"xdotool", "windowactivate", "--sync", box, "key", "Return"});
-        return WaitUntil([&] { return Window(program->GetPid(), "^Quillmere$").empty(); }, 10s);
+        return WaitUntil([&] { return VisibleWindow(program->GetPid(), "^Quillmere$").empty(); }, 10s);
     }
 
     fs::path file;

@@ -1,6 +1,7 @@
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
+#include "common/XdoTool.h"
 
 #include <gtest/gtest.h>
 #include <wx/colour.h>
@@ -16,43 +17,19 @@ using namespace qm::test;
 
 namespace {
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 // The placeholder main window of `pid`, once it is mapped.
-std::optional<Geometry> MainWindowGeometry(pid_t pid) {
-    const auto ids = RunCommand(
-        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Quillmere( \\(.*\\))?$"});
-    if (!ids || ids->empty())
+std::optional<WindowGeometry> MainWindowGeometry(pid_t pid) {
+    const std::string window = VisibleWindow(pid, "^Quillmere( \\(.*\\))?$");
+    if (window.empty())
         return std::nullopt;
-    const auto shell = RunCommand({"xdotool", "getwindowgeometry", "--shell", ids->substr(0, ids->find('\n'))});
-    if (!shell)
-        return std::nullopt;
-    Geometry g;
-    std::istringstream lines(*shell);
-    for (std::string line; std::getline(lines, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X")
-            g.x = value;
-        else if (key == "Y")
-            g.y = value;
-        else if (key == "WIDTH")
-            g.width = value;
-        else if (key == "HEIGHT")
-            g.height = value;
-    }
+    const WindowGeometry g = ReadWindowGeometry(window);
     if (g.width <= 0 || g.height <= 0)
         return std::nullopt;
     return g;
 }
 
 // The colour of a 20 × 20 patch in the middle of the window when all of it is one colour (the window is painted).
-std::optional<wxColour> MiddlePatch(const wxImage& shot, const Geometry& g) {
+std::optional<wxColour> MiddlePatch(const wxImage& shot, const WindowGeometry& g) {
     const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
     if (!shot.IsOk() || cx + 10 >= shot.GetWidth() || cy + 10 >= shot.GetHeight())
         return std::nullopt;
@@ -78,15 +55,24 @@ TEST(Theme, TheThemeSettingGivesADarkOrALightMainWindow) {
                                                 << kLanguageAnswered;
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(program.IsStarted());
-        std::optional<Geometry> geometry;
+        std::optional<WindowGeometry> geometry;
         ASSERT_TRUE(WaitUntil([&] { return (geometry = MainWindowGeometry(program.GetPid())).has_value(); },
                               std::chrono::seconds(15)));
         const std::string name = dark ? "main-window-theme-dark" : "main-window-theme-light";
         std::optional<wxColour> patch;
-        EXPECT_TRUE(WaitUntil([&] { return (patch = MiddlePatch(TakeScreenshot(name), *geometry)).has_value(); },
-                              std::chrono::seconds(10)));
+        auto luminanceOf = [](const wxColour& c) {
+            return (0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue()) / 255;
+        };
+        // A busy machine may show a frame painted before the styles took effect: wait for the expected look first.
+        WaitUntil(
+            [&] {
+                patch = MiddlePatch(TakeScreenshot(name), *geometry);
+                return patch && (luminanceOf(*patch) < 0.5) == dark;
+            },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(patch.has_value());
         if (patch) {
-            const double luminance = (0.299 * patch->Red() + 0.587 * patch->Green() + 0.114 * patch->Blue()) / 255;
+            const double luminance = luminanceOf(*patch);
             if (dark)
                 EXPECT_LT(luminance, 0.5) << patch->GetAsString(wxC2S_HTML_SYNTAX);
             else

@@ -3,6 +3,7 @@
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/Trayer.h"
+#include "common/XdoTool.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,6 @@ std::string ReadConfig() {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string VisibleWindow(pid_t pid, const std::string& titleRegex) {
-    auto out =
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", titleRegex},
-                   std::chrono::seconds(2));
-    return out && !out->empty() ? out->substr(0, out->find('\n')) : std::string();
 }
 
 // The main window's title names the current tab after the program.

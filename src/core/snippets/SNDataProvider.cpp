@@ -117,12 +117,20 @@ bool SNDataProvider::IsEncrypted() {
 }
 
 void SNDataProvider::ReKey(const wxString& newKey) {
-    wxCHECK_RET(!readOnly, "Database should be writable");
-    // The old file is replaced only by a complete new one, so a failed write leaves it readable with the old
-    // key; the provider stays dirty and the next save writes under the new key.
+    if (readOnly) {
+        wxFAIL_MSG("Database should be writable");
+        throw wxSQLite3Exception(SQLITE_READONLY, _("The snippets database is open read-only."));
+    }
+    if (!db || !db->IsOpen())
+        throw wxSQLite3Exception(SQLITE_MISUSE, "Database should be opened");
+    // The old file is replaced only by a complete new one: when the write fails, the file, the key and the
+    // pending changes stay as they were, and the caller hears of it.
+    qm::WriteDatabaseFile(*db, fileName, newKey);
     key = newKey;
-    NeedSaveDatabase();
-    SaveDatabase();
+    encrypted = !newKey.empty();
+    knownFile = qm::FileIdentity::Of(fileName);
+    ownSaveInProgress = true;
+    dirty = false;
 }
 
 void SNDataProvider::NeedSaveDatabase() {

@@ -49,9 +49,9 @@ public:
     // True when the file was opened with a password.
     bool IsEncrypted() override;
 
-    // Writes the whole database to the file under `newKey` ("" stores it plain) and keeps that key. The old
-    // file stays in place until the new one is complete; if the write fails it stays readable with the old key,
-    // and the next save writes under the new one.
+    // Writes the whole database (pending changes included) to the file under `newKey` ("" stores it plain) and
+    // keeps that key. The old file stays in place until the new one is complete. Throws wxSQLite3Exception when the
+    // write fails (or the provider is read-only or closed); the file, the old key and the pending changes then stay.
     void ReKey(const wxString& newKey) override;
 
     // Marks the memory database changed and (re)starts the 60 s save timer.

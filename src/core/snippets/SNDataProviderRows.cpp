@@ -119,7 +119,12 @@ bool SNDataProvider::SaveSnippetData(const std::shared_ptr<SNDataBase>& item) {
         statement.Bind(6, item->description);
         if (!insert)
             statement.Bind(7, item->id);
-        statement.ExecuteUpdate();
+        const int changed = statement.ExecuteUpdate();
+        // The row went meanwhile (the file was restored or replaced under an open editor): nothing was stored.
+        if (!insert && changed == 0) {
+            wxLogDebug("SaveSnippetData: snippet %i no longer exists", item->id);
+            return false;
+        }
         if (insert)
             item->id = static_cast<std::int32_t>(db->GetLastRowId().GetValue());
         NeedSaveDatabase();

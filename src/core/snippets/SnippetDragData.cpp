@@ -34,8 +34,10 @@ std::optional<Bytes> Serve(const std::string& name, const Bytes& data, const std
             return std::nullopt;
         if (target == "x-special/gnome-copied-files") {
             std::string list = "copy";
-            for (const auto& path : *names)
-                list += "\n" + platform::FilePathToUri(path);
+            for (const auto& path : *names) {
+                list += '\n';
+                list += platform::FilePathToUri(path);
+            }
             return ToBytes(list);
         }
         return ToBytes(platform::MakeUriList(*names));

@@ -1,6 +1,7 @@
 #include "platform/x11/X11ForegroundWatcher.h"
 
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11EventDrain.h"
 #include "platform/x11/X11Property.h"
 
 #include <X11/Xatom.h>
@@ -46,16 +47,10 @@ void X11ForegroundWatcher::Drain() {
     if (!m_display)
         return;
     bool changed = false;
-    do {
-        X11ErrorTrap trap(m_display);
-        while (XPending(m_display) > 0) {
-            XEvent ev;
-            XNextEvent(m_display, &ev);
-            if (ev.type == PropertyNotify && ev.xproperty.atom == m_netActiveWindow)
-                changed = true;
-        }
-        // The trap's closing sync may read more events into Xlib's queue, where the socket no longer shows them.
-    } while (XEventsQueued(m_display, QueuedAlready) > 0);
+    DrainEvents(m_display, [&](const XEvent& ev) {
+        if (ev.type == PropertyNotify && ev.xproperty.atom == m_netActiveWindow)
+            changed = true;
+    });
     if (!changed)
         return;
     // Several notifications in one batch: only where the focus ended up matters.

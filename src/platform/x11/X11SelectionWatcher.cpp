@@ -1,6 +1,7 @@
 #include "platform/x11/X11SelectionWatcher.h"
 
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11EventDrain.h"
 
 #include <X11/extensions/Xfixes.h>
 #include <glib-unix.h>
@@ -45,20 +46,13 @@ void X11SelectionWatcher::Drain() {
     if (!m_display)
         return;
     std::vector<Window> owners;
-    do {
-        X11ErrorTrap trap(m_display);
-        while (XPending(m_display) > 0) {
-            XEvent ev;
-            XNextEvent(m_display, &ev);
-            if (ev.type != m_eventBase + XFixesSelectionNotify)
-                continue;
-            const auto& sel = reinterpret_cast<const XFixesSelectionNotifyEvent&>(ev);
-            if (sel.selection == m_selection && sel.subtype == XFixesSetSelectionOwnerNotify)
-                owners.push_back(sel.owner);
-        }
-        // The trap's closing sync reads what arrived meanwhile into Xlib's queue, where the socket no longer shows
-        // it: left there, a change would wait for some other wake-up of the loop.
-    } while (XEventsQueued(m_display, QueuedAlready) > 0);
+    DrainEvents(m_display, [&](const XEvent& ev) {
+        if (ev.type != m_eventBase + XFixesSelectionNotify)
+            return;
+        const auto& sel = reinterpret_cast<const XFixesSelectionNotifyEvent&>(ev);
+        if (sel.selection == m_selection && sel.subtype == XFixesSetSelectionOwnerNotify)
+            owners.push_back(sel.owner);
+    });
     for (Window owner : owners)
         if (m_onChange)
             m_onChange(owner);

@@ -8,49 +8,12 @@
 
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
-#include <wx/mstream.h>
 
 using namespace qm::tree;
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHTreeCtrl, MyTreeBase);
 
 namespace {
-
-// One desktop target with its bytes, for the drag's composite data object.
-class TargetDataObject : public wxDataObjectSimple {
-public:
-    TargetDataObject(const std::string& target, std::vector<std::uint8_t> bytes)
-        : wxDataObjectSimple(wxDataFormat(wxString::FromUTF8(target))), bytes(std::move(bytes)) {}
-    size_t GetDataSize() const override { return bytes.size(); }
-    bool GetDataHere(void* buf) const override {
-        if (!bytes.empty())
-            memcpy(buf, bytes.data(), bytes.size());
-        return true;
-    }
-    bool SetData(size_t, const void*) override { return false; }
-
-private:
-    std::vector<std::uint8_t> bytes;
-};
-
-std::optional<std::vector<std::uint8_t>> EncodePng(const std::vector<std::uint8_t>& dib) {
-    auto clip = std::make_shared<MCContentDataBase>();
-    auto format = std::make_shared<MCFormatData>();
-    format->SetFormat(8); // CF_DIB
-    format->data.AppendData(dib.data(), dib.size());
-    clip->AddFormat(format);
-    const wxImage image = qm::GetImageFromClip(clip);
-    if (!image.IsOk())
-        return std::nullopt;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryOutputStream out;
-    if (!image.SaveFile(out, wxBITMAP_TYPE_PNG))
-        return std::nullopt;
-    std::vector<std::uint8_t> png(out.GetSize());
-    out.CopyTo(png.data(), png.size());
-    return png;
-}
 
 // The texts of the selected text, rich-text and HTML clips, top to bottom, joined (what the paste commands'
 // merger gives for a drag).
@@ -381,8 +344,8 @@ void CHTreeCtrl::OnBeginDrag(wxTreeEvent& event) {
     wxCHECK_RET(clip, "Clipboard Content Data is empty");
 
     wxDataObjectComposite composite;
-    for (auto& target : qm::MakeDragTargets(*clip, &EncodePng))
-        composite.Add(new TargetDataObject(target.target, std::move(target.bytes)));
+    for (auto& target : qm::MakeDragTargets(*clip, &EncodeDibAsPng))
+        composite.Add(NewDragTargetData(target.target, std::move(target.bytes)));
     if (onDragStart)
         onDragStart();
     wxDropSource source(composite, this);

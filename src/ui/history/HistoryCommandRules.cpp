@@ -1,6 +1,7 @@
 #include "ui/history/HistoryCommandRules.h"
 
 #include "core/clip/MCContentData.h"
+#include "core/export/ClipExportFormat.h"
 #include "core/history/MyDataProvider.h"
 #include "utility/Utilities.h"
 
@@ -50,7 +51,8 @@ QuickCopyStep StepQuickCopy(MyDataProvider& provider, std::int32_t id, std::uint
 }
 
 wxString MakeClipFileName(std::int32_t id, const wxString& itemText) {
-    return wxString::Format("%i.", static_cast<int>(id)) + MakeValidFileName(itemText, "_", true).Left(20);
+    // The export's own naming, so that a name holds on any file system (time colons too).
+    return qm::exporting::PerClipFileName(id, itemText, wxString());
 }
 
 wxString ClipFileWildcard(int type) {

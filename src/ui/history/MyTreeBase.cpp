@@ -1,20 +1,69 @@
 #include "ui/history/MyTreeBase.h"
 
 #include "core/LiveOptions.h"
+#include "core/clip/MCContentData.h"
 #include "platform/api/Platform.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/ThemeChoice.h"
 #include "ui/kit/ThemePalette.h"
+#include "utility/ClipBitmap.h"
 
+#include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 using namespace qm::tree;
 
 wxIMPLEMENT_DYNAMIC_CLASS(MyTreeBase, wxTreeCtrl);
+
+namespace {
+
+// One desktop target with its bytes, for the drag's composite data object.
+class TargetDataObject : public wxDataObjectSimple {
+public:
+    TargetDataObject(const std::string& target, std::vector<std::uint8_t> bytes)
+        : wxDataObjectSimple(wxDataFormat(wxString::FromUTF8(target))), bytes(std::move(bytes)) {}
+    size_t GetDataSize() const override { return bytes.size(); }
+    bool GetDataHere(void* buf) const override {
+        if (!bytes.empty())
+            memcpy(buf, bytes.data(), bytes.size());
+        return true;
+    }
+    bool SetData(size_t, const void*) override { return false; }
+
+private:
+    std::vector<std::uint8_t> bytes;
+};
+
+} // namespace
+
+wxDataObjectSimple* MyTreeBase::NewDragTargetData(const std::string& target, std::vector<std::uint8_t> bytes) {
+    return new TargetDataObject(target, std::move(bytes));
+}
+
+std::optional<std::vector<std::uint8_t>> MyTreeBase::EncodeDibAsPng(const std::vector<std::uint8_t>& dib) {
+    auto clip = std::make_shared<MCContentDataBase>();
+    auto format = std::make_shared<MCFormatData>();
+    format->SetFormat(8); // CF_DIB
+    format->data.AppendData(dib.data(), dib.size());
+    clip->AddFormat(format);
+    const wxImage image = qm::GetImageFromClip(clip);
+    if (!image.IsOk())
+        return std::nullopt;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryOutputStream out;
+    if (!image.SaveFile(out, wxBITMAP_TYPE_PNG))
+        return std::nullopt;
+    std::vector<std::uint8_t> png(out.GetSize());
+    out.CopyTo(png.data(), png.size());
+    return png;
+}
 
 MyTreeBase::MyTreeBase() {
     BindHandlers();

@@ -9,12 +9,16 @@
 
 #include <wx/treectrl.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 class wxDC;
+class wxDataObjectSimple;
 class wxGraphicsContext;
 
 // What the derived tree reports for one item.
@@ -106,6 +110,11 @@ protected:
     wxTreeItemId DoTreeHitTest(const wxPoint& point, int& flags) const override;
 
     bool ApplyingRowHeight() const { return applyingRowHeight; }
+
+    // What both trees offer a drag: one desktop target with its bytes, for the drag's composite data object.
+    static wxDataObjectSimple* NewDragTargetData(const std::string& target, std::vector<std::uint8_t> bytes);
+    // A DIB as PNG bytes for the image targets of a drag; none when it does not decode.
+    static std::optional<std::vector<std::uint8_t>> EncodeDibAsPng(const std::vector<std::uint8_t>& dib);
 
 private:
     bool applyingRowHeight = false;

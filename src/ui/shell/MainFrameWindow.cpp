@@ -15,6 +15,7 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace {
 
@@ -144,7 +145,13 @@ void MainFrame::ShowMainWindow(bool atMouse, std::optional<wxPoint> point) {
         Move(*place);
 
     Show();
+    // The yield runs the event loop: an end of the session handled there may delete this window or the dialog.
+    wxWeakRef<MainFrame> self(this);
+    wxWeakRef<wxDialog> modalRef(modal);
     wxTheApp->Yield(true);
+    if (!self || IsBeingDeleted())
+        return;
+    modal = modalRef.get();
     if (IsIconized())
         Iconize(false);
     if (!IsShown())

@@ -44,10 +44,13 @@ CTrayIcon::~CTrayIcon() {
 
 bool CTrayIcon::TrySetIcon() {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        wxMilliSleep(kAttemptPauseMs);
-        // GTK's status icon reports success with no tray host to show it: only a host counts.
-        if (IsAvailable() && SetIcon(icon, tooltip))
+        // GTK's status icon reports success with no tray host to show it: only a host counts. Without one, waiting
+        // here only stalls the clipboard listener; the retry timer looks again later.
+        if (!IsAvailable())
+            return false;
+        if (SetIcon(icon, tooltip))
             return true;
+        wxMilliSleep(kAttemptPauseMs);
     }
     return false;
 }

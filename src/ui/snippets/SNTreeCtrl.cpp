@@ -11,7 +11,6 @@
 #include "utility/ClipBitmap.h"
 
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <unistd.h>
 
@@ -30,42 +29,6 @@ SnippetTreeItem Of(const wxTreeItemId& item) {
 
 wxTreeItemId Id(SnippetTreeItem item) {
     return wxTreeItemId(item.id);
-}
-
-// One desktop target with its bytes, for the drag's composite data object.
-class TargetDataObject : public wxDataObjectSimple {
-public:
-    TargetDataObject(const std::string& target, std::vector<std::uint8_t> bytes)
-        : wxDataObjectSimple(wxDataFormat(wxString::FromUTF8(target))), bytes(std::move(bytes)) {}
-    size_t GetDataSize() const override { return bytes.size(); }
-    bool GetDataHere(void* buf) const override {
-        if (!bytes.empty())
-            memcpy(buf, bytes.data(), bytes.size());
-        return true;
-    }
-    bool SetData(size_t, const void*) override { return false; }
-
-private:
-    std::vector<std::uint8_t> bytes;
-};
-
-std::optional<std::vector<std::uint8_t>> EncodePng(const std::vector<std::uint8_t>& dib) {
-    auto clip = std::make_shared<MCContentDataBase>();
-    auto format = std::make_shared<MCFormatData>();
-    format->SetFormat(8); // CF_DIB
-    format->data.AppendData(dib.data(), dib.size());
-    clip->AddFormat(format);
-    const wxImage image = qm::GetImageFromClip(clip);
-    if (!image.IsOk())
-        return std::nullopt;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryOutputStream out;
-    if (!image.SaveFile(out, wxBITMAP_TYPE_PNG))
-        return std::nullopt;
-    std::vector<std::uint8_t> png(out.GetSize());
-    out.CopyTo(png.data(), png.size());
-    return png;
 }
 
 // Every drag of the process gets its own serial.
@@ -439,8 +402,8 @@ void SNTreeCtrl::OnBeginDragSnippet(wxTreeEvent& event) {
     if (data->type != SNT_FOLDER) {
         if (std::shared_ptr<SNDataBase> snippet = provider->GetSnippetData(data->id)) {
             if (std::shared_ptr<MCContentDataBase> content = snippet->GetMCContentDataBase()) {
-                for (auto& target : qm::snippets::MakeSnippetDragTargets(*content, &EncodePng)) {
-                    composite.Add(new TargetDataObject(target.target, std::move(target.bytes)));
+                for (auto& target : qm::snippets::MakeSnippetDragTargets(*content, &EncodeDibAsPng)) {
+                    composite.Add(NewDragTargetData(target.target, std::move(target.bytes)));
                     offered = true;
                 }
                 copyOnly = qm::snippets::HasFileList(*content);

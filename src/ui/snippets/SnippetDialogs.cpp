@@ -1,5 +1,7 @@
 #include "ui/snippets/SnippetDialogs.h"
 
+#include "ui/wizards/RestoreBackupWizard.h"
+
 #include <wx/textdlg.h>
 
 namespace {
@@ -11,7 +13,7 @@ public:
     void RefreshEditorMenuIcons(wxWindow*) override {}
     SnippetBackupResult BackupDatabase(SNFrame&, bool) override { return {}; }
     void CheckPeriodicBackup(SNFrame&) override {}
-    void RestoreFromBackup(SNFrame&) override {}
+    void RestoreFromBackup(SNFrame& tab) override { ShowRestoreBackupDialog(tab); }
 
     std::optional<wxString> AskText(wxWindow* parent, const wxString& message, const wxString& caption,
                                     const wxString& value) override {

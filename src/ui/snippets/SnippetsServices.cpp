@@ -3,14 +3,18 @@
 
 #include "app/AppGlobals.h"
 #include "app/MyApp.h"
+#include "ui/history/CClipMenu.h"
+#include "ui/history/CHFrame.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/MainFrameServices.h"
 #include "ui/snippets/SNFrame.h"
+#include "ui/snippets/SnippetWindows.h"
 #include "ui/snippets/SnippetsTabHost.h"
 
 #include <wx/app.h>
 #include <wx/notifmsg.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -121,11 +125,53 @@ public:
     }
 };
 
+// The paste menu's side of the main window: the history tab's clips and the snippets tabs of the moment.
+class MainFrameClipMenuHost : public ClipMenuHost {
+public:
+    MyDataProvider* GetHistoryProvider() override {
+        return pMainFrame && pMainFrame->pHistoryTab ? pMainFrame->pHistoryTab->pProvider.get() : nullptr;
+    }
+    std::vector<qm::history::SnippetsMenuTab> GetSnippetsTabs() override {
+        std::vector<qm::history::SnippetsMenuTab> tabs;
+        if (!pMainFrame)
+            return tabs;
+        for (MyTabFrameBase* tab : pMainFrame->Tabs)
+            if (auto* snippets = dynamic_cast<SNFrame*>(tab))
+                tabs.push_back({snippets->tabTitle, snippets->tabPath, snippets->GetSnippetsProvider()});
+        return tabs;
+    }
+    SNDataProvider* FindSnippetsProvider(const wxString& tabPath) override {
+        SNFrame* tab = FindSnippetsTab(tabPath);
+        return tab ? tab->GetSnippetsProvider() : nullptr;
+    }
+    // Other programs' carets are not known on this desktop: the menu opens at the pointer.
+    wxPoint GetCaretPosition() override { return wxGetMousePosition(); }
+    void PasteClip(const std::shared_ptr<MCContentDataBase>& content) override {
+        if (pMainFrame && pMainFrame->pHistoryTab)
+            pMainFrame->pHistoryTab->PasteContent(content, true, nullptr);
+    }
+    void PasteSnippet(const wxString& tabPath, const std::shared_ptr<SNDataBase>& snippet) override {
+        if (SNFrame* tab = FindSnippetsTab(tabPath))
+            tab->PasteClipSnippet(snippet, true);
+    }
+
+private:
+    static SNFrame* FindSnippetsTab(const wxString& tabPath) {
+        if (!pMainFrame)
+            return nullptr;
+        for (MyTabFrameBase* tab : pMainFrame->Tabs)
+            if (tab->tabPath == tabPath)
+                return dynamic_cast<SNFrame*>(tab);
+        return nullptr;
+    }
+};
+
 } // namespace
 
 void RegisterSnippetsServices() {
     static MainFrameSnippetsHost host;
     SetSnippetsTabHost(&host);
+    RegisterSnippetWindows();
     MainFrameServices& services = GetMainFrameServices();
     services.createSnippetsTab = [](wxWindow* parent, const wxString& tabPath, int id) -> MyTabFrameBase* {
         return new SNFrame(parent, tabPath, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
@@ -134,4 +180,6 @@ void RegisterSnippetsServices() {
         if (auto* snippets = dynamic_cast<SNFrame*>(tab))
             snippets->SaveDatabase();
     };
+    static MainFrameClipMenuHost clipMenuHost;
+    services.createClipMenu = [](MainFrame&) -> wxFrame* { return new CClipMenu(&clipMenuHost); };
 }

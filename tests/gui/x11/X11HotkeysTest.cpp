@@ -2,7 +2,9 @@
 // keyboard our grab holds until the key is let go, combinations another client holds, and keyboard-mapping changes.
 #include <gtest/gtest.h>
 
+#include "common/GuiPump.h"
 #include "common/Subprocess.h"
+#include "common/XdoTool.h"
 #include "platform/api/VirtualKeys.h"
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11KeyTable.h"
@@ -21,30 +23,6 @@ using qm::platform::x11::X11Hotkeys;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-void Pump(int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-        wxTheApp->Yield(true);
-        SleepMs(5);
-    } while (Clock::now() < end);
-}
-
-template <typename F> bool PumpUntil(F condition, int ms = 5000) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (condition())
-            return true;
-        Pump(10);
-    }
-    return condition();
-}
-
-bool XDo(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv).has_value();
-}
 
 // A client of its own, as another program on the desktop.
 struct OtherClient {

@@ -2,7 +2,9 @@
 // the wheel left out, and the place where a moving pointer comes to rest.
 #include <gtest/gtest.h>
 
+#include "common/GuiPump.h"
 #include "common/Subprocess.h"
+#include "common/XdoTool.h"
 #include "platform/x11/X11MouseEvents.h"
 
 #include <wx/app.h>
@@ -15,33 +17,8 @@ using namespace qm::test;
 using qm::platform::MouseButton;
 using qm::platform::MouseEvent;
 using Kind = MouseEvent::Kind;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-void Pump(int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-        wxTheApp->Yield(true);
-        SleepMs(5);
-    } while (Clock::now() < end);
-}
-
-template <typename F> bool PumpUntil(F condition, int ms = 5000) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (condition())
-            return true;
-        Pump(10);
-    }
-    return condition();
-}
-
-bool XDo(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv).has_value();
-}
 
 std::string Describe(const MouseEvent& e) {
     const char* kinds[] = {"down", "up", "move"};

@@ -191,15 +191,17 @@ protected:
         timer->Start(50);
     }
 
-    // The menu's place once it is drawn (polled: the paint follows the map).
+    // The menu's place once it is drawn (polled: the paint follows the map, and on a busy machine the toolkit may
+    // move the menu after its first paint): the same area on two grabs in a row.
     wxRect MenuArea(const std::string& screenshot) {
-        wxRect area;
+        wxRect area, previous;
         PumpUntil(
             [&] {
+                previous = area;
                 area = DrawnArea(kit::GrabScreen(screenshot));
-                return area.width > 30 && area.height > 30;
+                return area.width > 30 && area.height > 30 && area == previous;
             },
-            3000);
+            5000);
         return area;
     }
 

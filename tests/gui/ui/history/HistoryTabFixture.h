@@ -5,6 +5,8 @@
 
 #include "app/AppGlobals.h"
 #include "common/TempHome.h"
+#include "common/TextClip.h"
+#include "common/WindowTestSetup.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MCContentData.h"
 #include "core/clip/MyClipboardBase.h"
@@ -54,28 +56,14 @@ public:
 };
 
 inline MCContentData TabTextClip(const wxString& text) {
-    MCContentData clip;
-    clip.AddTextFormat(text, 13);
-    clip.type = ClipTypeText;
-    clip.description = text;
-    clip.title = text;
-    clip.appname = "editor";
-    return clip;
+    return MakeTextClip(text);
 }
 
 class HistoryTabFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit::UseBuiltResources();
-        static bool images = false;
-        if (!images) {
-            wxInitAllImageHandlers();
-            images = true;
-        }
-        GetLiveOptions() = LiveOptions{};
+        PrepareWindowTest();
         GetLiveOptions().CatchSleep = 0;
-        SetThemePalette(FillThemePalette(false));
-        platform::SetPlatform(std::make_unique<platform::x11::X11Platform>());
         folder = MakeTempDir("tab");
         dbFile = folder / "history" / "vorbel.db";
         host.path = wxString::FromUTF8(dbFile.string());

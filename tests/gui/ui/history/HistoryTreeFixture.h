@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/AppGlobals.h"
+#include "common/GuiPump.h"
 #include "common/TempHome.h"
+#include "common/TextClip.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MCContentData.h"
 #include "core/history/DuplicateCheckList.h"
@@ -28,25 +30,6 @@ namespace qm::test {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the GUI loop (events, then idle work such as the tree's layout) for a while.
-inline void Pump(int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    } while (Clock::now() < end);
-}
-
-template <typename F> bool PumpUntil(F condition, int ms = 5000) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (condition())
-            return true;
-        Pump(10);
-    }
-    return condition();
-}
-
 // Records debug assertions instead of showing them.
 struct AssertRecorder {
     static std::vector<std::string>& Messages() {
@@ -65,16 +48,6 @@ struct AssertRecorder {
     ~AssertRecorder() { wxSetAssertHandler(previous); }
     wxAssertHandler_t previous;
 };
-
-inline MCContentData MakeTextClip(const wxString& text) {
-    MCContentData clip;
-    clip.AddTextFormat(text, 13);
-    clip.type = ClipTypeText;
-    clip.description = text;
-    clip.title = text;
-    clip.appname = "editor";
-    return clip;
-}
 
 class HistoryTreeFixture : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The main window in this process on the X server: its tabs, the questions it asks (with screenshots), showing it at
 // the mouse, staying on top, and the paste keystroke into the window the user came from (zenity, xterm).
 #include "app/AppGlobals.h"
+#include "common/MainFrameFixture.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "core/LiveOptions.h"
@@ -41,16 +42,6 @@ std::string Trim(std::string s) {
     return s;
 }
 
-// The first visible window of a process whose title matches, as xdotool finds it ("" when none).
-std::string FindWindow(pid_t pid, const std::string& title = ".") {
-    auto out =
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title},
-                   std::chrono::seconds(2));
-    if (!out || out->empty())
-        return {};
-    return out->substr(0, out->find('\n'));
-}
-
 std::string ActiveWindow() {
     auto out = RunCommand({"xdotool", "getactivewindow"});
     return out ? Trim(*out) : std::string();
@@ -73,45 +64,8 @@ bool PointerTo(const wxPoint& p) {
            kit::PumpUntil([&] { return wxGetMousePosition() == p; }, 3000);
 }
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public MainFrameFixture {
 protected:
-    void SetUp() override {
-        kit::UseBuiltResources();
-        static bool images = false;
-        if (!images) {
-            wxInitAllImageHandlers();
-            images = true;
-        }
-        wxTheApp->SetAppName("Quillmere");
-        qm::GetLiveOptions() = qm::LiveOptions{};
-        SetThemePalette(FillThemePalette(false));
-        qm::platform::SetPlatform(std::make_unique<qm::platform::x11::X11Platform>());
-        folder = MakeTempDir("main");
-        DataFolder = wxString::FromUTF8(folder.string()) + "/";
-        ProgramFolder = DataFolder;
-        MainFrame::ResetOptionsSaved();
-        SetClipboardText(wxString());
-    }
-
-    void TearDown() override {
-        if (frame)
-            frame->Destroy();
-        kit::PumpUntil([&] { return !frame; }, 2000);
-        delete wxConfigBase::Set(nullptr);
-    }
-
-    // Starts the window over this configuration (the test's own history folder added).
-    void Start(const std::string& text) {
-        wxStringInputStream in(wxString::FromUTF8(text));
-        auto* config = new wxFileConfig(in);
-        config->Write("/Options/DBPath", DataFolder + "vorbel.db");
-        delete wxConfigBase::Set(config);
-        StartMainFrame();
-        frame = pMainFrame;
-        ASSERT_TRUE(frame);
-        kit::Pump(100);
-    }
-
     static constexpr const char* kShown = "[Stat]\nWizard=1\n[Options]\nMinimizeOnRun=0\nCatchSleep=0\n";
 
     // Runs `action` from the event loop once a modal loop of the window is running.
@@ -124,7 +78,8 @@ protected:
     // show up in time still gets the key, so the test ends).
     bool AnswerMessageBox(const std::string& title, const std::string& screenshot, const std::string& key) {
         std::string box;
-        if (!kit::PumpUntil([&] { return !(box = FindWindow(getpid(), "^" + title + "$")).empty(); }, 5000)) {
+        if (!kit::PumpUntil([&] { return !(box = FindWindow("^" + title + "$", getpid()).value_or("")).empty(); },
+                            5000)) {
             RunCommand({"xdotool", "key", "--clearmodifiers", key});
             return false;
         }
@@ -133,8 +88,6 @@ protected:
         return RunCommand({"xdotool", "windowactivate", "--sync", box, "key", "--clearmodifiers", key}).has_value();
     }
 
-    fs::path folder;
-    wxWeakRef<MainFrame> frame;
     wxTimer timer;
 };
 
@@ -263,7 +216,8 @@ TEST_F(MainFrameTest, ThePasteGoesBackToZenityWithShiftInsertAndThePrimarySelect
     Start(kShown);
     Subprocess zenity({"zenity", "--entry", "--title", "Paste target", "--text", "Paste here"}, true);
     std::string target;
-    ASSERT_TRUE(kit::PumpUntil([&] { return !(target = FindWindow(zenity.GetPid())).empty(); }, 10000));
+    ASSERT_TRUE(
+        kit::PumpUntil([&] { return !(target = FindWindow(".", zenity.GetPid()).value_or("")).empty(); }, 10000));
     ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target}));
     ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == target; }));
 
@@ -297,7 +251,8 @@ TEST_F(MainFrameTest, ShiftInsertIntoXtermPastesTheClipThroughThePrimarySelectio
     Subprocess xterm({"xterm", "-geometry", "60x10+300+300", "-e", "sh", "-c",
                       "read line; printf %s \"$line\" > '" + out.string() + "'"});
     std::string terminal;
-    ASSERT_TRUE(kit::PumpUntil([&] { return !(terminal = FindWindow(xterm.GetPid())).empty(); }, 10000));
+    ASSERT_TRUE(
+        kit::PumpUntil([&] { return !(terminal = FindWindow(".", xterm.GetPid()).value_or("")).empty(); }, 10000));
     ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", terminal}));
     const std::string active = ActiveWindow();
     ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == active; }));

@@ -106,6 +106,8 @@ TEST_F(UpdateCheckGui, ANewerVersionIsOfferedAndYesOpensTheDownloadPage) {
     ASSERT_TRUE(CheckForUpdates(false));
     ASSERT_TRUE(WaitForTheCheck());
     EXPECT_TRUE(answered.get());
+    // The browser is started without waiting for it.
+    WaitUntil([&] { return !Opened().empty(); }, std::chrono::seconds(10));
     EXPECT_EQ(Opened(), "https://quillmere.example.org/?ver=5.7.2&s=manual\n");
     const auto requests = server.GetRequests();
     ASSERT_EQ(requests.size(), 1u);

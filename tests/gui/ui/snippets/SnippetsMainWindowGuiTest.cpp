@@ -3,6 +3,7 @@
 // its own keystroke, asks which database to copy into, and lets go of a tab that goes.
 #include "app/AppGlobals.h"
 #include "common/LogCapture.h"
+#include "common/MainFrameFixture.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "core/LiveOptions.h"
@@ -36,48 +37,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FindWindow(pid_t pid, const std::string& title = ".") {
-    auto out =
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title},
-                   std::chrono::seconds(2));
-    if (!out || out->empty())
-        return {};
-    return out->substr(0, out->find('\n'));
-}
-
 std::string ReadClipboard() {
     Subprocess xclip({"xclip", "-o", "-selection", "clipboard"}, true);
     kit::PumpUntil([&] { return xclip.Wait(std::chrono::milliseconds(1)).has_value(); }, 5000);
     return xclip.ReadOutput();
 }
 
-class SnippetsMainWindowTest : public ::testing::Test {
+class SnippetsMainWindowTest : public MainFrameFixture {
 protected:
     void SetUp() override {
-        kit::UseBuiltResources();
-        static bool images = false;
-        if (!images) {
-            wxInitAllImageHandlers();
-            images = true;
-        }
-        wxTheApp->SetAppName("Quillmere");
-        qm::GetLiveOptions() = qm::LiveOptions{};
-        SetThemePalette(FillThemePalette(false));
-        qm::platform::SetPlatform(std::make_unique<qm::platform::x11::X11Platform>());
-        folder = MakeTempDir("main");
-        DataFolder = wxString::FromUTF8(folder.string()) + "/";
-        ProgramFolder = DataFolder;
-        MainFrame::ResetOptionsSaved();
-        SetClipboardText(wxString());
+        MainFrameFixture::SetUp();
         RegisterSnippetsServices();
     }
 
     void TearDown() override {
-        if (frame)
-            frame->Destroy();
-        kit::PumpUntil([&] { return !frame; }, 2000);
+        MainFrameFixture::TearDown();
         SetSnippetsTabHost(nullptr);
-        delete wxConfigBase::Set(nullptr);
     }
 
     // A snippets file with text snippets (a folder "Letters" holding the first two).
@@ -104,17 +79,6 @@ protected:
         provider.NeedSaveDatabase();
         EXPECT_TRUE(provider.SaveDatabase());
         return file;
-    }
-
-    void Start(const std::string& text) {
-        wxStringInputStream in(wxString::FromUTF8(text));
-        auto* config = new wxFileConfig(in);
-        config->Write("/Options/DBPath", DataFolder + "vorbel.db");
-        delete wxConfigBase::Set(config);
-        StartMainFrame();
-        frame = pMainFrame;
-        ASSERT_TRUE(frame);
-        kit::Pump(100);
     }
 
     SNFrame* SnippetsTab(size_t n) {
@@ -151,9 +115,6 @@ protected:
     std::string Kshown() const {
         return "[Stat]\nWizard=1\n[Options]\nMinimizeOnRun=0\nCatchSleep=0\nSleep=50\n[Tab/1]\ntype=1\n";
     }
-
-    fs::path folder;
-    wxWeakRef<MainFrame> frame;
 };
 
 TEST_F(SnippetsMainWindowTest, TheMainWindowMakesTheTabAndShowsItsMenuBarToolbarAndCaption) {
@@ -213,7 +174,8 @@ TEST_F(SnippetsMainWindowTest, EnterPastesIntoTheWindowTheUserCameFrom) {
     ASSERT_NE(tab, nullptr);
     Subprocess zenity({"zenity", "--entry", "--title", "Paste target", "--text", "Paste here"}, true);
     std::string target;
-    ASSERT_TRUE(kit::PumpUntil([&] { return !(target = FindWindow(zenity.GetPid())).empty(); }, 10000));
+    ASSERT_TRUE(
+        kit::PumpUntil([&] { return !(target = FindWindow(".", zenity.GetPid()).value_or("")).empty(); }, 10000));
     ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target}));
     ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == target; }));
     ASSERT_TRUE(RunCommand({"sh", "-c", "printf %s 'from before' | xclip -selection clipboard >/dev/null 2>&1"}));
@@ -258,7 +220,7 @@ TEST_F(SnippetsMainWindowTest, CopyToAnotherDatabaseAsksWhichAndSelectsTheCopy) 
     wxTimer chooser;
     bool asked = false;
     chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        const std::string dialog = FindWindow(getpid(), "^Database:$");
+        const std::string dialog = FindWindow("^Database:$", getpid()).value_or("");
         if (dialog.empty()) {
             chooser.StartOnce(100);
             return;

@@ -7,6 +7,7 @@
 #include "app/AppGlobals.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/WindowTestSetup.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MCContentDataBase.h"
 #include "core/clip/MyClipboardBase.h"
@@ -212,18 +213,11 @@ struct SeedItem {
 class SnippetsTabFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit::UseBuiltResources();
-        static bool images = false;
-        if (!images) {
-            wxInitAllImageHandlers();
-            images = true;
-        }
-        GetLiveOptions() = LiveOptions{};
+        // The light theme goes to the desktop the previous test left, before this test's own.
+        ApplyThemeSetting(1);
+        PrepareWindowTest();
         GetLiveOptions().Sleep = 50;
         GetLiveOptions().TypeInDelay = 3;
-        ApplyThemeSetting(1);
-        SetThemePalette(FillThemePalette(false));
-        platform::SetPlatform(std::make_unique<platform::x11::X11Platform>());
         folder = MakeTempDir("snippets");
         SetSnippetsTabHost(&host);
         SetSnippetDialogs(&dialogs);

@@ -171,7 +171,7 @@ TEST(SnippetsProviderFile, ReadOnlyProviderNeverWrites) {
         ASSERT_TRUE(provider.Open(Path(file), wxString()));
         EXPECT_FALSE(provider.SaveSnippetData(TextItem("a", "b")));
         EXPECT_FALSE(provider.DeleteSnippet(1));
-        provider.ReKey("new");
+        EXPECT_THROW(provider.ReKey("new"), wxSQLite3Exception);
         clock.Advance(120000);
         EXPECT_FALSE(asserts.Entries().empty());
     }
@@ -203,23 +203,26 @@ TEST(SnippetsProviderFile, RekeyReplacesTheFileOnlyWhenTheNewOneIsComplete) {
     ASSERT_TRUE(provider.SaveSnippetData(TextItem("big", wxString('x', 200000))));
     ASSERT_TRUE(provider.SaveDatabase());
     const std::string before = ReadFileBytes(file);
+    ASSERT_TRUE(provider.SaveSnippetData(TextItem("pending", "y")));
     {
         FileSizeLimit limit(64 * 1024);
-        LogCapture log;
-        provider.ReKey("new");
-        EXPECT_TRUE(log.Contains("Can't save database: " + file.string()));
+        EXPECT_THROW(provider.ReKey("new"), wxSQLite3Exception);
     }
     EXPECT_EQ(ReadFileBytes(file), before);
     EXPECT_EQ(FileRows(file, "old"), "1 0 1 2 big\n");
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"s.sdb"});
+    // The old key and the pending change stay: the next save writes both under the old key.
+    EXPECT_EQ(provider.key, "old");
     EXPECT_TRUE(provider.dirty);
-
-    // The next save writes under the new key; rekeying to nothing stores the file plain.
     ASSERT_TRUE(provider.SaveDatabase());
-    EXPECT_EQ(FileRows(file, "new"), "1 0 1 2 big\n");
+    EXPECT_EQ(FileRows(file, "old"), "1 0 1 2 big\n2 0 1 2 pending\n");
+
+    provider.ReKey("new");
+    EXPECT_EQ(FileRows(file, "new"), "1 0 1 2 big\n2 0 1 2 pending\n");
+    EXPECT_FALSE(provider.dirty);
     provider.ReKey(wxString());
     EXPECT_TRUE(HasPlainHeader(file));
-    EXPECT_EQ(FileRows(file), "1 0 1 2 big\n");
+    EXPECT_EQ(FileRows(file), "1 0 1 2 big\n2 0 1 2 pending\n");
 }
 
 TEST(SnippetsProviderFile, SaveFollowsASymbolicLink) {

@@ -73,6 +73,21 @@ TEST(SnippetsProviderRows, SaveInsertsThenUpdatesTheSameRow) {
     EXPECT_EQ(asserts.Entries()[1].message, "Can't get ToolTip for snippet.\n Error (2110): Result is empty");
 }
 
+TEST(SnippetsProviderRows, SavingARowThatHasGoneFails) {
+    OpenProvider p;
+    const int id = p.Add(SNT_TEXT, "kept", 0, 1, "text");
+    auto edited = p.provider.GetSnippetData(id);
+    ASSERT_TRUE(edited);
+    p.provider.GetDatabase()->ExecuteUpdate("DELETE FROM common");
+    p.provider.dirty = false;
+    edited->data = "edited";
+    AssertCapture asserts;
+    EXPECT_FALSE(p.provider.SaveSnippetData(edited)) << "an UPDATE that changes no row stored nothing";
+    EXPECT_TRUE(asserts.Entries().empty());
+    EXPECT_FALSE(p.provider.dirty);
+    EXPECT_EQ(p.provider.GetCountChildForId(0), 0) << "and inserted nothing either";
+}
+
 TEST(SnippetsProviderRows, ClipSnippetKeepsItsFormatsAsACompressedBlob) {
     OpenProvider p;
     auto clip = std::static_pointer_cast<SNDataClip>(CreateSnippetItem(SNT_CLIP));

@@ -130,6 +130,7 @@ TEST(ClipFileName, IdDotAndTwentyCharactersOfASafeTitle) {
     EXPECT_EQ(MakeClipFileName(7, "abcdefghijklmnopqrstuvwxyz"), "7.abcdefghijklmnopqrst");
     EXPECT_EQ(MakeClipFileName(7, "dots..."), "7.dots");
     EXPECT_EQ(MakeClipFileName(7, ".."), "7.");
+    EXPECT_EQ(MakeClipFileName(7, "at 14:03 \"a\\b\" <c>|"), "7.at 14_03 _a_b_ _c__");
     EXPECT_TRUE(ClipFileWildcard(ClipTypeImage).StartsWith("PNG file(*.png)|*.png|"));
     EXPECT_EQ(ClipFileWildcard(ClipTypeText), "Text Documents (*.txt)|*.txt|All Files (*.*)|*.*");
 }

@@ -1,0 +1,59 @@
+// The real main window in this process on the X server, started over a configuration read from a string, with its
+// data in a private folder.
+#pragma once
+
+#include "app/AppGlobals.h"
+#include "common/TempHome.h"
+#include "common/WindowTestSetup.h"
+#include "core/clip/MyClipboardBase.h"
+#include "gui/ui/kit/KitTestSupport.h"
+#include "ui/shell/MainFrame.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/sstream.h>
+#include <wx/weakref.h>
+
+#include <filesystem>
+#include <string>
+
+namespace qm::test {
+
+class MainFrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareWindowTest();
+        wxTheApp->SetAppName("Quillmere");
+        folder = MakeTempDir("main");
+        DataFolder = wxString::FromUTF8(folder.string()) + "/";
+        ProgramFolder = DataFolder;
+        MainFrame::ResetOptionsSaved();
+        SetClipboardText(wxString());
+    }
+
+    void TearDown() override {
+        if (frame)
+            frame->Destroy();
+        kit::PumpUntil([&] { return !frame; }, 2000);
+        delete wxConfigBase::Set(nullptr);
+    }
+
+    // Starts the window over this configuration (the test's own history folder added).
+    void Start(const std::string& text) {
+        wxStringInputStream in(wxString::FromUTF8(text));
+        auto* config = new wxFileConfig(in);
+        config->Write("/Options/DBPath", DataFolder + "vorbel.db");
+        delete wxConfigBase::Set(config);
+        StartMainFrame();
+        frame = pMainFrame;
+        ASSERT_TRUE(frame);
+        kit::Pump(100);
+    }
+
+    std::filesystem::path folder;
+    wxWeakRef<MainFrame> frame;
+};
+
+} // namespace qm::test

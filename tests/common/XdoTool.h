@@ -1,0 +1,67 @@
+// Driving and reading the desktop through xdotool, as a user or another program would: keys, pointer, windows.
+#pragma once
+
+#include "common/Subprocess.h"
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace qm::test {
+
+// xdotool with the given arguments, run to its end; whether it succeeded.
+inline bool XDo(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv).has_value();
+}
+
+// A window's place and size on screen.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The window's place and size as `xdotool getwindowgeometry --shell` reports them; all 0 when it cannot be read.
+inline WindowGeometry ReadWindowGeometry(const std::string& window) {
+    WindowGeometry g;
+    std::istringstream lines(RunCommand({"xdotool", "getwindowgeometry", "--shell", window}).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
+// The first visible window of a process whose title matches; "" when none.
+inline std::string VisibleWindow(pid_t pid, const std::string& titleRegex = ".*") {
+    return FindWindow(titleRegex, pid).value_or("");
+}
+
+// The ids of the visible windows of a process whose title matches, in xdotool's order.
+inline std::vector<std::string> VisibleWindowsOf(pid_t pid, const std::string& titleRegex = ".*") {
+    std::vector<std::string> ids;
+    std::istringstream lines(
+        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", titleRegex})
+            .value_or(""));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            ids.push_back(line);
+    return ids;
+}
+
+} // namespace qm::test

@@ -1,0 +1,234 @@
+// The first-run wizard in the real program: it opens on a first start and "/Stat/Wizard" reads 1 at once; Next and
+// Back walk the pages by keyboard; an unchanged theme writes nothing; the samples reach the clipboard in order and
+// stand in the history in that order; the cancel question keeps the wizard on No and closes it on Yes, leaving
+// "quillmere.cfg.bak" equal to "quillmere.cfg". A theme changed on the first page relaunches the program, which
+// shows the wizard again.
+#include "common/Screenshot.h"
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/wfstream.h>
+#include <wx/wxsqlite3.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace qm::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kWizardTitle = "^Configuration Wizard for Quillmere$";
+
+fs::path DataFolder() {
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A first start: the language answered, no "/Stat/Wizard", no tray icon.
+void WriteConfig(int theme) {
+    const fs::path folder = DataFolder();
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\nShowIconInSystray=0\nTheme=" << theme
+                                            << "\n[Options/Localization]\nLanguageStr=en\n";
+    fs::permissions(folder / "quillmere.cfg", fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+}
+
+long ReadConfigLong(const char* key, long fallback = -1) {
+    wxFileInputStream in(wxString::FromUTF8((DataFolder() / "quillmere.cfg").string()));
+    if (!in.IsOk())
+        return fallback;
+    wxFileConfig config(in);
+    return config.ReadLong(key, fallback);
+}
+
+std::string Window(pid_t pid, const std::string& title) {
+    std::vector<std::string> argv{"xdotool", "search", "--all", "--onlyvisible"};
+    if (pid > 0) {
+        argv.push_back("--pid");
+        argv.push_back(std::to_string(pid));
+    }
+    argv.push_back("--name");
+    argv.push_back(title);
+    const auto ids = RunCommand(argv);
+    return ids && !ids->empty() ? ids->substr(0, ids->find('\n')) : std::string();
+}
+
+pid_t WindowPid(const std::string& window) {
+    const auto pid = RunCommand({"xdotool", "getwindowpid", window});
+    return pid && !pid->empty() ? std::stoi(*pid) : 0;
+}
+
+void Keys(const std::string& window, const std::vector<std::string>& keys) {
+    RunCommand({"xdotool", "windowactivate", "--sync", window});
+    for (const std::string& key : keys) {
+        RunCommand({"xdotool", "key", "--clearmodifiers", key});
+        // A page change lays the wizard out anew: the next key waits for it.
+        SleepMs(400);
+    }
+}
+
+std::string ActiveWindow() {
+    const auto id = RunCommand({"xdotool", "getactivewindow"});
+    return id && !id->empty() ? id->substr(0, id->find('\n')) : std::string();
+}
+
+std::string ClipboardText() {
+    return RunCommand({"xclip", "-o", "-selection", "clipboard"}, 3s).value_or(std::string());
+}
+
+// History titles, oldest first.
+std::vector<std::string> HistoryTitles() {
+    std::vector<std::string> titles;
+    try {
+        wxSQLite3Database db;
+        db.Open(wxString::FromUTF8((DataFolder() / "vorbel.db").string()), wxString(), WXSQLITE_OPEN_READONLY);
+        db.SetBusyTimeout(2000);
+        wxSQLite3ResultSet rows = db.ExecuteQuery("SELECT title FROM log ORDER BY id");
+        while (rows.NextRow())
+            titles.push_back(rows.GetAsString(0).utf8_string());
+    } catch (const wxSQLite3Exception&) {
+        titles.clear();
+    }
+    return titles;
+}
+
+// True when `wanted` appear in `seen` in this order (others may stand between them).
+bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& wanted) {
+    size_t next = 0;
+    for (const std::string& s : seen)
+        if (next < wanted.size() && s.rfind(wanted[next], 0) == 0)
+            ++next;
+    return next == wanted.size();
+}
+
+const std::vector<std::string> kSamplePrefixes = {
+    "Example of clip #1",   "Second clip",      "This is a very", "One more sample text for practice",
+    "You've seen how easy", "Last copied clip",
+};
+
+class WizardsE2E : public testing::Test {
+protected:
+    void TearDown() override {
+        if (program && !program->Wait(1ms)) {
+            program->Signal(SIGTERM);
+            program->Wait(10s);
+        }
+        if (relaunched > 0)
+            kill(relaunched, SIGKILL);
+    }
+
+    std::unique_ptr<Subprocess> program;
+    pid_t relaunched = 0;
+};
+
+} // namespace
+
+TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
+    WriteConfig(1);
+    program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
+    std::string wizard;
+    ASSERT_TRUE(WaitUntil([&] { return !(wizard = Window(program->GetPid(), kWizardTitle)).empty(); }, 20s));
+    EXPECT_EQ(ReadConfigLong("/Stat/Wizard"), 1) << "written at once";
+    SleepMs(300);
+    SaveScreenshot("e2e_setup_wizard_first_start");
+
+    // Light stays Light: Next writes nothing and the program keeps running.
+    Keys(wizard, {"alt+n"});
+    SleepMs(1000);
+    EXPECT_FALSE(program->Wait(1ms).has_value());
+    EXPECT_EQ(ReadConfigLong("/Options/Theme"), 1);
+    EXPECT_EQ(ReadConfigLong("/Stat/Wizard"), 1);
+
+    // Hotkeys, how it works, the practice page: the focus starts on the sample button.
+    Keys(wizard, {"alt+n", "alt+n"});
+    SleepMs(300);
+    SaveScreenshot("e2e_setup_wizard_practice");
+    Keys(wizard, {"space"});
+    std::vector<std::string> seen;
+    std::string message;
+    const bool shown = WaitUntil(
+        [&] {
+            const std::string now = ClipboardText();
+            if (!now.empty() && (seen.empty() || seen.back() != now))
+                seen.push_back(now);
+            // The message box (GTK shows it without a title): a window of ours in front that is not the wizard.
+            message = ActiveWindow();
+            return seen.size() > 0 && seen.back() == "Last copied clip" && !message.empty() && message != wizard &&
+                   WindowPid(message) == program->GetPid() &&
+                   Window(program->GetPid(), "^Quillmere").find(message) == std::string::npos;
+        },
+        20s);
+    if (!shown)
+        SaveScreenshot("e2e_setup_wizard_samples_failed");
+    ASSERT_TRUE(shown) << seen.size() << " clipboard texts seen, the last: " << (seen.empty() ? "" : seen.back());
+    EXPECT_EQ(ClipboardText(), "Last copied clip");
+    EXPECT_TRUE(InOrder(seen, {"Example of clip #1", "Last copied clip"}));
+    EXPECT_TRUE(WaitUntil([] { return InOrder(HistoryTitles(), kSamplePrefixes); }, 10s))
+        << "the history holds the samples in order";
+    SaveScreenshot("e2e_setup_wizard_samples_copied");
+    Keys(message, {"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == wizard; }, 5s));
+
+    // The box ticked (Tab from the practice field), then on to the last page and all the way back.
+    Keys(wizard, {"Tab", "space"});
+    Keys(wizard, {"alt+n", "alt+n", "alt+n"});
+    SleepMs(300);
+    SaveScreenshot("e2e_setup_wizard_last_page");
+    Keys(wizard, {"alt+b", "alt+b", "alt+b", "alt+b", "alt+b", "alt+b"});
+    SleepMs(300);
+    SaveScreenshot("e2e_setup_wizard_back_to_first");
+    EXPECT_EQ(ReadConfigLong("/Options/Theme"), 1);
+
+    // Escape asks; No (the default) keeps the wizard, Yes closes it.
+    Keys(wizard, {"Escape"});
+    std::string question;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !(question = Window(program->GetPid(), "^Quillmere$")).empty() && question != wizard; }, 5s));
+    Keys(question, {"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Window(program->GetPid(), "^Quillmere$").empty(); }, 5s));
+    EXPECT_FALSE(Window(program->GetPid(), kWizardTitle).empty());
+    Keys(wizard, {"Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return !(question = Window(program->GetPid(), "^Quillmere$")).empty(); }, 5s));
+    Keys(question, {"alt+y"});
+    EXPECT_TRUE(WaitUntil([&] { return Window(program->GetPid(), kWizardTitle).empty(); }, 5s));
+    EXPECT_TRUE(WaitUntil(
+        [] { return ReadFile(DataFolder() / "quillmere.cfg.bak") == ReadFile(DataFolder() / "quillmere.cfg"); }, 5s));
+    EXPECT_FALSE(program->Wait(1ms).has_value()) << "the program keeps running";
+}
+
+TEST_F(WizardsE2E, AChangedThemeRelaunchesIntoTheWizardAgain) {
+    WriteConfig(7);
+    program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
+    std::string wizard;
+    ASSERT_TRUE(WaitUntil([&] { return !(wizard = Window(program->GetPid(), kWizardTitle)).empty(); }, 20s));
+    const pid_t first = program->GetPid();
+    // "System" is shown for 7; Next stores 0 and relaunches.
+    Keys(wizard, {"alt+n"});
+    EXPECT_EQ(program->Wait(20s), 0) << "the old instance goes once the new one started";
+    std::string again;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            again = Window(0, kWizardTitle);
+            return !again.empty() && WindowPid(again) != first;
+        },
+        30s));
+    relaunched = WindowPid(again);
+    EXPECT_EQ(ReadConfigLong("/Options/Theme"), 0);
+    EXPECT_EQ(ReadConfigLong("/Stat/Wizard"), 1) << "the new instance opened it and wrote 1";
+    SaveScreenshot("e2e_setup_wizard_after_relaunch");
+}
