@@ -28,12 +28,14 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/propgrid/manager.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 using namespace qm::test;
@@ -539,4 +541,62 @@ TEST_F(DatabasePagesTest, ScreenshotsOfThePages) {
         dialog.reset();
     }
     SetThemePalette(FillThemePalette(false));
+}
+
+namespace {
+
+// Opens something modal with `open` (a menu or a message box), grabs the screen once it has had time to map, and
+// closes it with Escape; the grab runs from a timer, since `open` returns only when it has closed.
+void ShotOfModal(const std::string& name, const std::function<void()>& open) {
+    bool shot = false;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (++ticks < 8 || shot)
+            return;
+        shot = kit::GrabScreen(name).IsOk();
+        kit::XDo({"key", "Escape"});
+    });
+    timer.Start(100);
+    open();
+    timer.Stop();
+    EXPECT_TRUE(shot) << name;
+}
+
+} // namespace
+
+TEST_F(DatabasePagesTest, ScreenshotsOfMenusAndMessages) {
+    UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\nTabName=Work\nDBPath=" + Path("w.sdb") + "\n",
+              true);
+    dialog = std::make_unique<COptionsDlg>(nullptr);
+    COptionsDlg& d = *dialog;
+    d.Show();
+    d.Raise();
+    d.pTree->SelectItem(FindTreeItemByText(d.pTree, "Clipboard history"));
+    Pump(300);
+    COPDatabaseBase* history = Page("/Tab/1");
+    ShotOfModal("dbpage_actions_menu", [&] { Command(history, ID_DBPAGE_ACTIONS); });
+
+    // The real message boxes this time.
+    SetMessageBoxHandler(nullptr);
+    ShotOfModal("dbpage_in_memory_warning",
+                [&] { history->gridPage->GetGrid()->ChangePropertyValue("InMemoryDB", true); });
+    EXPECT_FALSE(Value(history, "InMemoryDB").GetBool()) << "Escape cancels";
+    chosen = {wxString::FromUTF8(Path("w.sdb"))};
+    ShotOfModal("dbpage_already_used", [&] { Command(history, ID_DBPAGE_NEW_TAB); });
+    EXPECT_FALSE(config->HasGroup("/Tab/3"));
+
+    d.pTree->SelectItem(FindTreeItemByText(d.pTree, "Problem applications"));
+    Pump(200);
+    ShotOfModal("dbpage_applications_add_menu", [&] {
+        wxWindow* add = d.pFProblemApplication->FindWindow(ID_APPLIST_ADD);
+        wxCommandEvent click(wxEVT_BUTTON, ID_APPLIST_ADD);
+        click.SetEventObject(add);
+        add->GetEventHandler()->ProcessEvent(click);
+    });
+
+    d.pTree->SelectItem(FindTreeItemByText(d.pTree, "Problem formats"));
+    Pump(200);
+    ShotOfModal("dbpage_formats_choice", [&] { d.pFProblemFormats->OfferCandidates({"UTF8_STRING", "text/html"}); });
+    EXPECT_FALSE(d.pFProblemFormats->modified) << "Escape chose nothing";
 }
