@@ -2,10 +2,15 @@
 // the keys' fallbacks and the caps OK applies, the changes that survive Cancel, New tab, Move up, Delete tab and the
 // in-memory switch over the real main window (config, pages, tree and notebook must agree after each), the refusal
 // of another tab's file, the application and format lists as stored, and screenshots of the pages.
+#include "common/TextClip.h"
 #include "common/WindowTestSetup.h"
 #include "gui/ui/kit/KitTestSupport.h"
 
 #include "app/AppGlobals.h"
+#include "core/clip/MCContentData.h"
+#include "core/history/DuplicateCheckList.h"
+#include "core/history/FilterHelper.h"
+#include "core/history/MyDataProvider.h"
 #include "ui/history/CHFrame.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/MessageBoxes.h"
@@ -599,4 +604,55 @@ TEST_F(DatabasePagesTest, ScreenshotsOfMenusAndMessages) {
     Pump(200);
     ShotOfModal("dbpage_formats_choice", [&] { d.pFProblemFormats->OfferCandidates({"UTF8_STRING", "text/html"}); });
     EXPECT_FALSE(d.pFProblemFormats->modified) << "Escape chose nothing";
+}
+
+TEST_F(DatabasePagesTest, ActionsEmptyTheHistoryOpenTheFolderAndBackUp) {
+    const fs::path data = folder / "my data";
+    fs::create_directories(data);
+    UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\nTabName=Work\nDBPath=" +
+                  (data / "w.sdb").string() + "\nBackupPath=" + (folder / "backups").string() + "\n",
+              true);
+    CHFrame* history = frame->pHistoryTab;
+    DuplicateCheckList none(0, nullptr);
+    std::vector<int> ids;
+    for (const char* text : {"one", "two", "three"})
+        ids.push_back(history->pProvider->AddNewLogEntry(MakeTextClip(text), &none, false));
+    ASSERT_TRUE(history->pProvider->SetStarredFlag({ids[1]}, 1, wxString()));
+    Open();
+    COPDatabaseBase* historyPage = Page("/Tab/1");
+    historyPage->UpdateMenu();
+    EXPECT_TRUE(Value(historyPage, "Information").GetString().EndsWith("clips: 3; starred: 1"));
+
+    answers = {wxOK};
+    Command(historyPage, ID_DBPAGE_EMPTY_DATABASE);
+    ASSERT_TRUE(history->IsDatabaseOpen());
+    EXPECT_EQ(history->pProvider->GetCountClipInDatabase(std::make_shared<FilterHelper>()), 1);
+    EXPECT_EQ(history->pProvider->GetCountStarredClipInDatabase(), 1);
+    EXPECT_TRUE(Value(historyPage, "Information").GetString().EndsWith("clips: 1; starred: 1"))
+        << Value(historyPage, "Information").GetString();
+
+    // The folder reaches the desktop's opener whole, spaces and all.
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    const fs::path record = folder / "opened.txt";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << record.string() << ".tmp'\nmv '" << record.string()
+               << ".tmp' '" << record.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const wxString oldPath = wxGetenv("PATH");
+    wxSetEnv("PATH", wxString::FromUTF8(bin.string()) + ":" + oldPath);
+    Command(Page("/Tab/2"), ID_DBPAGE_OPEN_FOLDER);
+    const bool opened = PumpUntil([&] { return fs::exists(record); }, 10000);
+    wxSetEnv("PATH", oldPath);
+    ASSERT_TRUE(opened);
+    std::ifstream in(record);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_TRUE(line == "1|" + data.string() || line == "1|file://" + data.string()) << line;
+
+    answers = {wxOK};
+    Command(Page("/Tab/2"), ID_DBPAGE_BACKUP_NOW);
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(folder / "backups") && !fs::is_empty(folder / "backups"); }));
 }
