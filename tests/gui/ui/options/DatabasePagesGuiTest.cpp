@@ -656,3 +656,52 @@ TEST_F(DatabasePagesTest, ActionsEmptyTheHistoryOpenTheFolderAndBackUp) {
     Command(Page("/Tab/2"), ID_DBPAGE_BACKUP_NOW);
     EXPECT_TRUE(PumpUntil([&] { return fs::exists(folder / "backups") && !fs::is_empty(folder / "backups"); }));
 }
+
+namespace {
+
+// The program's configuration file, whose n-th rename fails.
+class FailingRenameConfig : public wxFileConfig {
+public:
+    FailingRenameConfig(const wxString& file, int failAt)
+        : wxFileConfig(wxString(), wxString(), file, wxString(), wxCONFIG_USE_LOCAL_FILE), failAt(failAt) {}
+    bool RenameGroup(const wxString& oldName, const wxString& newName) override {
+        return ++calls != failAt && wxFileConfig::RenameGroup(oldName, newName);
+    }
+    int calls = 0;
+    int failAt;
+};
+
+} // namespace
+
+TEST_F(DatabasePagesTest, AFailingRenameLeavesConfigPagesAndTabsAgreeing) {
+    UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\nTabName=Alpha\nDBPath=" + Path("a.sdb") +
+                  "\n[Tab/3]\ntype=2\nTabName=Beta\nDBPath=" + Path("b.sdb") + "\n",
+              true);
+    config->Flush();
+    wxLogNull quiet;
+    for (int failAt : {1, 2, 3}) {
+        auto* failing = new FailingRenameConfig(wxString::FromUTF8(Path("quillmere.cfg")), failAt);
+        delete wxConfigBase::Set(failing);
+        config = failing;
+        Open();
+        Command(Page("/Tab/3"), ID_DBPAGE_MOVE_UP);
+        EXPECT_EQ(config->Read("/Tab/2/TabName", wxString()), "Alpha") << failAt;
+        EXPECT_EQ(DatabaseLabels(),
+                  (std::vector<wxString>{"Clipboard history", "Alpha (Snippets)", "Beta (Snippets)"}));
+        EXPECT_EQ(NotebookTitles(), (std::vector<wxString>{"Clipboard history", "Alpha", "Beta"}));
+        ExpectAgreement();
+    }
+
+    // Deleting with a refused renumbering: the message, and the tab back where it was.
+    auto* failing = new FailingRenameConfig(wxString::FromUTF8(Path("quillmere.cfg")), 2);
+    delete wxConfigBase::Set(failing);
+    config = failing;
+    Open();
+    answers = {wxOK, wxNO, wxOK};
+    Command(Page("/Tab/2"), ID_DBPAGE_DELETE_TAB);
+    EXPECT_EQ(dialog->tabPages.size(), 3u);
+    EXPECT_EQ(config->Read("/Tab/2/TabName", wxString()), "Alpha");
+    EXPECT_EQ(config->Read("/Tab/3/TabName", wxString()), "Beta");
+    EXPECT_EQ(NotebookTitles(), (std::vector<wxString>{"Clipboard history", "Alpha", "Beta"}));
+    ExpectAgreement();
+}
