@@ -70,23 +70,21 @@ COPFApplicationListPage::~COPFApplicationListPage() {
 }
 
 int COPFApplicationListPage::IconIndexFor(const wxString& path) {
-    // The desktop names icons for running programs (from their desktop entries); GTK's icon theme draws them.
+    // The desktop entries name the program's icon; GTK's icon theme draws it.
     qm::platform::Processes* processes = qm::platform::GetPlatform().GetProcesses();
     if (!processes)
         return 0;
-    for (const auto& app : processes->ListRunningApplications()) {
-        if (wxString::FromUTF8(app.exePath) != path || app.iconName.empty())
-            continue;
-        const wxBitmap icon =
-            wxArtProvider::GetBitmap(wxString::FromUTF8(app.iconName), wxART_MENU, wxSize(kIconSize, kIconSize));
-        if (!icon.IsOk())
-            return 0;
-        wxImage image = icon.ConvertToImage();
-        if (image.GetWidth() != kIconSize || image.GetHeight() != kIconSize)
-            image.Rescale(kIconSize, kIconSize, wxIMAGE_QUALITY_HIGH);
-        return images->Add(wxBitmap(image));
-    }
-    return 0;
+    const std::string iconName = processes->FindIconName(qm::options::ApplicationFileName(path).utf8_string());
+    if (iconName.empty())
+        return 0;
+    const wxBitmap icon =
+        wxArtProvider::GetBitmap(wxString::FromUTF8(iconName), wxART_MENU, wxSize(kIconSize, kIconSize));
+    if (!icon.IsOk())
+        return 0;
+    wxImage image = icon.ConvertToImage();
+    if (image.GetWidth() != kIconSize || image.GetHeight() != kIconSize)
+        image.Rescale(kIconSize, kIconSize, wxIMAGE_QUALITY_HIGH);
+    return images->Add(wxBitmap(image));
 }
 
 bool COPFApplicationListPage::AddApplication(const wxString& path, bool skipDuplicateCheck) {

@@ -2,6 +2,7 @@
 // the keys' fallbacks and the caps OK applies, the changes that survive Cancel, New tab, Move up, Delete tab and the
 // in-memory switch over the real main window (config, pages, tree and notebook must agree after each), the refusal
 // of another tab's file, the application and format lists as stored, and screenshots of the pages.
+#include "common/TempHome.h"
 #include "common/TextClip.h"
 #include "common/WindowTestSetup.h"
 #include "gui/ui/kit/KitTestSupport.h"
@@ -11,6 +12,7 @@
 #include "core/history/DuplicateCheckList.h"
 #include "core/history/FilterHelper.h"
 #include "core/history/MyDataProvider.h"
+#include "platform/x11/X11Platform.h"
 #include "ui/history/CHFrame.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/MessageBoxes.h"
@@ -482,6 +484,26 @@ TEST_F(DatabasePagesTest, ApplicationListsLoadAndSaveAsStored) {
     EXPECT_FALSE(d.pFProblemApplication->AddApplication("/odd*/name", false));
     EXPECT_TRUE(d.pFProblemApplication->AddApplication("/usr/bin/xsel", false));
     EXPECT_EQ(d.pFProblemApplication->list->GetItemText(2), "xsel");
+
+    // A program with a desktop entry shows that entry's icon from the icon theme; others the generic one.
+    const fs::path entries = GetTemporaryHome() / ".local" / "share" / "applications";
+    fs::create_directories(entries);
+    std::ofstream(entries / "qm-icon-test.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Icon test\nExec=qm-icon-test %U\nIcon=edit-copy-symbolic\n";
+    qm::platform::SetPlatform(std::make_unique<qm::platform::x11::X11Platform>());
+    COptionsDlg& icons = Open();
+    ASSERT_TRUE(icons.pFHotKeyInApplication->AddApplication("/opt/tools/qm-icon-test", false));
+    ASSERT_TRUE(icons.pFHotKeyInApplication->AddApplication("/opt/tools/qm-no-entry", false));
+    auto imageOf = [&](long row) {
+        wxListItem item;
+        item.SetId(row);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        icons.pFHotKeyInApplication->list->GetItem(item);
+        return item.GetImage();
+    };
+    const long rows = icons.pFHotKeyInApplication->list->GetItemCount();
+    EXPECT_GT(imageOf(rows - 2), 0);
+    EXPECT_EQ(imageOf(rows - 1), 0);
 }
 
 TEST_F(DatabasePagesTest, FormatListWritesOnlyWhenChanged) {
