@@ -28,13 +28,16 @@
 #include "ui/shell/MyTabFrameBase.h"
 #include "ui/snippets/SnippetsServices.h"
 #include "ui/snippets/SnippetsTabHost.h"
+#include "ui/wizards/SetPasswordDlg.h"
 #include "utility/Utilities.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/propgrid/manager.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
@@ -726,4 +729,58 @@ TEST_F(DatabasePagesTest, AFailingRenameLeavesConfigPagesAndTabsAgreeing) {
     EXPECT_EQ(config->Read("/Tab/3/TabName", wxString()), "Beta");
     EXPECT_EQ(NotebookTitles(), (std::vector<wxString>{"Clipboard history", "Alpha", "Beta"}));
     ExpectAgreement();
+}
+
+namespace {
+
+std::string Header(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string header(15, '\0');
+    in.read(header.data(), 15);
+    return header;
+}
+
+} // namespace
+
+TEST_F(DatabasePagesTest, SetPasswordEncryptsTheTabsFile) {
+    UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\nTabName=Work\nDBPath=" + Path("w.sdb") + "\n",
+              true);
+    MyTabFrameBase* tab = frame->FindTabByPath("/Tab/2");
+    ASSERT_TRUE(tab && PumpUntil([&] { return tab->IsTabReady(); }));
+    Open();
+    COPDatabaseBase* page = Page("/Tab/2");
+    page->UpdateMenu();
+    ASSERT_TRUE(page->actionsMenu->IsEnabled(ID_DBPAGE_SET_PASSWORD));
+    // The dialog is found once it shows, filled and confirmed; a watchdog ends it should that fail.
+    bool submitted = false;
+    wxTimer timer;
+    int ticks = 0;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dlg = dynamic_cast<SetPasswordDlg*>(window);
+            if (!dlg || !dlg->IsModal() || submitted)
+                continue;
+            if (++ticks > 200) {
+                dlg->EndModal(wxID_CANCEL);
+                return;
+            }
+            if (!dlg->IsShownOnScreen())
+                return;
+            dlg->newPasswordText->SetValue("tab pw");
+            dlg->repeatPasswordText->SetValue("tab pw");
+            submitted = true;
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dlg->okButton);
+            dlg->okButton->GetEventHandler()->ProcessEvent(ok);
+            if (dlg->IsModal())
+                dlg->EndModal(-2);
+        }
+    });
+    timer.Start(100);
+    Command(page, ID_DBPAGE_SET_PASSWORD);
+    timer.Stop();
+    ASSERT_TRUE(submitted);
+    ASSERT_TRUE(fs::exists(folder / "w.sdb"));
+    EXPECT_GE(fs::file_size(folder / "w.sdb"), 512u);
+    EXPECT_NE(Header(folder / "w.sdb"), "SQLite format 3") << "the file is encrypted";
 }
