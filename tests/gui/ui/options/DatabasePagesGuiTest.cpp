@@ -2,6 +2,7 @@
 // the keys' fallbacks and the caps OK applies, the changes that survive Cancel, New tab, Move up, Delete tab and the
 // in-memory switch over the real main window (config, pages, tree and notebook must agree after each), the refusal
 // of another tab's file, the application and format lists as stored, and screenshots of the pages.
+#include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/TextClip.h"
 #include "common/WindowTestSetup.h"
@@ -783,4 +784,36 @@ TEST_F(DatabasePagesTest, SetPasswordEncryptsTheTabsFile) {
     ASSERT_TRUE(fs::exists(folder / "w.sdb"));
     EXPECT_GE(fs::file_size(folder / "w.sdb"), 512u);
     EXPECT_NE(Header(folder / "w.sdb"), "SQLite format 3") << "the file is encrypted";
+}
+
+TEST_F(DatabasePagesTest, FromClipboardOffersTheTargetsAnotherProgramOffers) {
+    UseConfig("[Options]\nConfigOK=1\n");
+    std::ofstream(folder / "data.txt") << "payload";
+    Subprocess owner({"xclip", "-quiet", "-selection", "clipboard", "-t", "application/x-qm-test", "-i",
+                      (folder / "data.txt").string()});
+    ASSERT_TRUE(owner.IsStarted());
+    ASSERT_TRUE(PumpUntil([] {
+        const auto targets = RunCommand({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"});
+        return targets && targets->find("application/x-qm-test") != std::string::npos;
+    }));
+    COptionsDlg& d = Open();
+    wxArrayString offered;
+    PromptHandlers prompts;
+    prompts.chooseMany = [&](const wxString&, const wxArrayString& choices) -> std::optional<std::vector<int>> {
+        offered = choices;
+        for (size_t i = 0; i < choices.size(); ++i)
+            if (choices[i] == "application/x-qm-test")
+                return std::vector<int>{static_cast<int>(i)};
+        return std::vector<int>{};
+    };
+    PromptHandlers previous = SetPromptHandlers(std::move(prompts));
+    d.pFProblemFormats->popupMenu = std::make_unique<wxMenu>();
+    wxCommandEvent fromClipboard(wxEVT_MENU, ID_FORMATS_FROM_CLIPBOARD);
+    d.pFProblemFormats->GetEventHandler()->ProcessEvent(fromClipboard);
+    SetPromptHandlers(std::move(previous));
+    EXPECT_NE(offered.Index("application/x-qm-test"), wxNOT_FOUND);
+    EXPECT_EQ(d.pFProblemFormats->GetNames().back(), "application/x-qm-test");
+    EXPECT_TRUE(d.pFProblemFormats->modified);
+    Press(wxID_OK);
+    EXPECT_TRUE(config->Read("/Options/Filters/ProblemFormats", wxString()).EndsWith("\napplication/x-qm-test\n"));
 }
