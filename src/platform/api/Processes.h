@@ -21,6 +21,9 @@ public:
 
     // Programs of the current user that are running now, one entry per executable.
     virtual std::vector<RunningApplication> ListRunningApplications() = 0;
+
+    // The icon-theme name the installed desktop entries give a program's executable; empty when none does.
+    virtual std::string FindIconName(const std::string& exeName) = 0;
 };
 
 } // namespace qm::platform

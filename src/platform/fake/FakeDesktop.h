@@ -49,13 +49,19 @@ public:
     std::string GetExecutableName(int pid) override;
     std::string GetExecutablePath(int pid) override;
     std::vector<RunningApplication> ListRunningApplications() override { return m_running; }
+    std::string FindIconName(const std::string& exeName) override {
+        auto it = m_icons.find(exeName);
+        return it == m_icons.end() ? std::string() : it->second;
+    }
 
     // A process whose executable is `exePath` (its file name is the part after the last '/').
     void AddProcess(int pid, std::string exePath) { m_processes[pid] = std::move(exePath); }
     void SetRunningApplications(std::vector<RunningApplication> apps) { m_running = std::move(apps); }
+    void SetIconName(const std::string& exeName, std::string iconName) { m_icons[exeName] = std::move(iconName); }
 
 private:
     std::map<int, std::string> m_processes;
+    std::map<std::string, std::string> m_icons;
     std::vector<RunningApplication> m_running;
 };
 

@@ -12,10 +12,9 @@ public:
     std::string GetExecutableName(int pid) override;
     std::string GetExecutablePath(int pid) override;
     std::vector<RunningApplication> ListRunningApplications() override;
+    std::string FindIconName(const std::string& exeName) override;
 
 private:
-    std::string FindIconName(const std::string& exeName);
-
     // Executable name -> icon of its desktop entry, built on first use.
     std::map<std::string, std::string> m_icons;
     bool m_iconsLoaded = false;

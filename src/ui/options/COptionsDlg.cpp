@@ -4,6 +4,10 @@
 #include "ui/kit/ThemePalette.h"
 #include "ui/options/COPAdvanced.h"
 #include "ui/options/COPDatabaseBase.h"
+#include "ui/options/COPDatabaseCH.h"
+#include "ui/options/COPDatabaseSN.h"
+#include "ui/options/COPFApplicationLists.h"
+#include "ui/options/COPFProblemFormats.h"
 #include "ui/options/COPGeneral.h"
 #include "ui/options/COPHotKeys.h"
 #include "ui/options/COPInterface.h"
@@ -163,11 +167,11 @@ void COptionsDlg::CreatePagesAndFillTree() {
     AppendPage(root, _("Paste options"), pPaste.get(), largest);
     pFiltering = std::make_shared<COPDummyFolder>(this, ID_OPTIONS_FOLDER);
     const wxTreeItemId filteringItem = AppendPage(root, _("Filtering"), pFiltering.get(), largest);
-    pFProblemApplication = std::make_shared<COPPendingPage>(this, ID_OPTIONS_PAGE);
+    pFProblemApplication = std::make_shared<COPFProblemApplication>(this, ID_OPTIONS_PAGE);
     AppendPage(filteringItem, _("Problem applications"), pFProblemApplication.get(), largest);
-    pFProblemFormats = std::make_unique<COPPendingPage>(this, ID_OPTIONS_PAGE);
+    pFProblemFormats = std::make_unique<COPFProblemFormats>(this, ID_OPTIONS_PAGE);
     AppendPage(filteringItem, _("Problem formats"), pFProblemFormats.get(), largest);
-    pFHotKeyInApplication = std::make_unique<COPPendingPage>(this, ID_OPTIONS_PAGE);
+    pFHotKeyInApplication = std::make_unique<COPFHotKeyInApplication>(this, ID_OPTIONS_PAGE);
     AppendPage(filteringItem, _("Hot keys"), pFHotKeyInApplication.get(), largest);
     pAdvanced = std::make_shared<COPAdvanced>(this, ID_OPTIONS_PAGE);
     AppendPage(root, _("Advanced"), pAdvanced.get(), largest);
@@ -196,7 +200,11 @@ wxTreeItemId COptionsDlg::AddDatabaseTab(const wxString& tabPath, wxSize& larges
         wxLogDebug("Options: %s has the unknown type %ld", tabPath, type);
         return wxTreeItemId();
     }
-    auto page = std::make_shared<COPDatabaseBase>(this, tabPath, ID_OPTIONS_TAB_PAGE);
+    std::shared_ptr<COPDatabaseBase> page;
+    if (type == 1)
+        page = std::make_shared<COPDatabaseCH>(this, tabPath, ID_OPTIONS_TAB_PAGE);
+    else
+        page = std::make_shared<COPDatabaseSN>(this, tabPath, ID_OPTIONS_TAB_PAGE);
     tabPages.push_back(page);
     page->treeItem = AppendPage(tabsFolderItem, label, page.get(), largest);
     return page->treeItem;

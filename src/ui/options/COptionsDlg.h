@@ -13,6 +13,9 @@
 
 class COPAdvanced;
 class COPDatabaseBase;
+class COPFHotKeyInApplication;
+class COPFProblemApplication;
+class COPFProblemFormats;
 class COPGeneral;
 class COPHotKeys;
 class COPInterface;
@@ -79,10 +82,9 @@ public:
     std::shared_ptr<COPAdvanced> pAdvanced;
     std::shared_ptr<COPDummyFolder> pFiltering;
     std::shared_ptr<COPDummyFolder> pTabsFolder;
-    // The Filtering pages arrive later; until then each item shows a page that saves nothing.
-    std::shared_ptr<COPPendingPage> pFProblemApplication;
-    std::unique_ptr<COPPendingPage> pFProblemFormats;
-    std::unique_ptr<COPPendingPage> pFHotKeyInApplication;
+    std::shared_ptr<COPFProblemApplication> pFProblemApplication;
+    std::unique_ptr<COPFProblemFormats> pFProblemFormats;
+    std::unique_ptr<COPFHotKeyInApplication> pFHotKeyInApplication;
     std::vector<std::shared_ptr<COPDatabaseBase>> tabPages;
     wxTreeItemId tabsFolderItem;
 

@@ -406,7 +406,8 @@ TEST_F(OptionsDlgTest, AnUntouchedOkWritesOnlyTheUnconditionalKeys) {
     Press(wxID_OK);
     EXPECT_EQ(Written(before, CloseAndRead()),
               (std::set<std::string>{"/Options/MinimizeOnRun=1", "/updates/CCheckForUpdates=1", "/Options/Sleep=200",
-                                     "/Options/OptionsPage=General"}));
+                                     "/Options/OptionsPage=General", "/Options/Filters/ProblemApps=",
+                                     "/Options/HotKeyAppsFilter="}));
 
     // Only "Exit confirmation" changed: the Advanced page rewrites its unconditional keys with their values.
     const auto second = Entries(*config);
@@ -635,7 +636,7 @@ TEST_F(OptionsDlgTest, ScreenshotsOfEveryPageLightAndDark) {
     const std::pair<const char*, const char*> pages[] = {
         {"General", "general"},     {"Hot keys", "hotkeys"},        {"Mouse", "mouse"},
         {"Database", "database"},   {"Work (Snippets)", "tab"},     {"Interface", "interface"},
-        {"Paste options", "paste"}, {"Problem formats", "pending"}, {"Advanced", "advanced"},
+        {"Paste options", "paste"}, {"Problem formats", "formats"}, {"Advanced", "advanced"},
     };
     for (bool dark : {false, true}) {
         ApplyThemeSetting(dark ? 2 : 1);
