@@ -29,6 +29,7 @@
 #include "ui/shell/MyTabFrameBase.h"
 #include "ui/snippets/SnippetsServices.h"
 #include "ui/snippets/SnippetsTabHost.h"
+#include "ui/wizards/CleanupExportServices.h"
 #include "ui/wizards/SetPasswordDlg.h"
 #include "utility/Utilities.h"
 
@@ -681,6 +682,23 @@ TEST_F(DatabasePagesTest, ActionsEmptyTheHistoryOpenTheFolderAndBackUp) {
     answers = {wxOK};
     Command(Page("/Tab/2"), ID_DBPAGE_BACKUP_NOW);
     EXPECT_TRUE(PumpUntil([&] { return fs::exists(folder / "backups") && !fs::is_empty(folder / "backups"); }));
+}
+
+TEST_F(DatabasePagesTest, CleanUpDatabaseClosesTheDialogAndOpensTheCleanupWizardOnce) {
+    RegisterCleanupAndExportServices();
+    UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=1\n", true);
+    Open().Show();
+    Command(Page("/Tab/1"), ID_DBPAGE_CLEAN_UP);
+    ASSERT_TRUE(PumpUntil([&] { return frame->pCleanupWizard != nullptr; }));
+    wxWindow* wizard = frame->pCleanupWizard;
+    EXPECT_TRUE(wizard->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); })) << "the queued OK closes the options";
+    // Asked again while it is open: the same wizard, no second one.
+    wxCommandEvent again(wxEVT_MENU, ID_CLEANUP_WIZARD);
+    frame->GetEventHandler()->ProcessEvent(again);
+    EXPECT_EQ(frame->pCleanupWizard, wizard);
+    wizard->Destroy();
+    PumpUntil([&] { return frame->pCleanupWizard == nullptr; });
 }
 
 namespace {
