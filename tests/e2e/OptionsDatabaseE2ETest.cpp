@@ -1,0 +1,256 @@
+// The database pages of the options dialog in the real program under Xvfb and openbox: the dialog opened with F4 on
+// the history tab's page, its toolbar tools and Actions menu pressed through the accessibility bus as a screen reader
+// would (toolbar tools are outside the keyboard's focus chain). Empty database after xclip's copies keeps only the
+// starred clip, Open folder hands a folder with spaces to xdg-open (a recording one first in PATH) as one argument,
+// and Back up now on the snippets page writes a backup. On the Problem applications page the running xclip is added
+// from the Add button's menu: after OK its copies are no longer captured while xsel's still are.
+#include "common/ProgramUnderTest.h"
+#include "common/Screenshot.h"
+#include "common/Subprocess.h"
+#include "common/TempHome.h"
+#include "common/XdoTool.h"
+#include "core/clip/MCContentData.h"
+#include "core/history/DuplicateCheckList.h"
+#include "core/history/MyDataProvider.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxsqlite3.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace qm::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path AtspiTool() {
+    return fs::path(__FILE__).parent_path().parent_path() / "tools" / "atspi-press";
+}
+
+// "<starred> <text>" for each clip of the history, oldest first; "?" when the file cannot be read.
+std::string Clips(const fs::path& file) {
+    try {
+        wxSQLite3Database db;
+        db.Open(wxString::FromUTF8(file.string()), wxEmptyString, WXSQLITE_OPEN_READONLY);
+        db.SetBusyTimeout(2000);
+        wxSQLite3ResultSet r = db.ExecuteQuery("SELECT starred, description FROM log ORDER BY id");
+        std::string out;
+        while (r.NextRow())
+            out += std::to_string(r.GetInt(0)) + " " + r.GetAsString(1).utf8_string() + "\n";
+        return out;
+    } catch (const wxSQLite3Exception&) {
+        return "?";
+    }
+}
+
+size_t CountLines(const std::string& text) {
+    size_t n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+class OptionsDatabaseE2ETest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(ProgramDataFolder());
+        // A session bus of its own: the program's toolkit finds the accessibility bus through it.
+        const auto bus = RunCommand({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
+        ASSERT_TRUE(bus) << "dbus-daemon did not start";
+        std::istringstream lines(*bus);
+        std::string address, pid;
+        std::getline(lines, address);
+        std::getline(lines, pid);
+        busPid = std::atoi(pid.c_str());
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        unsetenv("NO_AT_BRIDGE");
+        // xdg-open that only writes down its arguments, one a line, after their count.
+        const fs::path bin = MakeTempDir("bin");
+        record = MakeTempDir("record") / "xdg-open.txt";
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" << record.string() << "'\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
+        store = fs::path(std::getenv("HOME")) / "Clip Store";
+        fs::create_directories(store / "Backups Here");
+    }
+
+    void TearDown() override {
+        for (auto& owner : owners)
+            owner.reset();
+        if (program && program->IsStarted()) {
+            program->Signal(SIGTERM);
+            program->Wait(10s);
+        }
+        if (busPid > 0)
+            kill(busPid, SIGTERM);
+    }
+
+    fs::path History() const { return store / "history.db"; }
+
+    // One old starred clip, as an earlier session left it.
+    void SeedStarredClip() {
+        MyDataProvider provider;
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(History().string()), ""));
+        DuplicateCheckList none(0, nullptr);
+        MCContentData clip;
+        clip.AddTextFormat("kept because starred", 13);
+        clip.DetectContentType();
+        clip.MakeDescription();
+        clip.title = "kept because starred";
+        clip.appname = "editor";
+        ASSERT_GT(provider.AddNewLogEntry(clip, &none, false), 0);
+        provider.GetDatabase()->ExecuteUpdate("UPDATE log SET starred = 1");
+    }
+
+    // A history tab and a snippets tab, both in the folder with spaces; the dialog opens on `page`.
+    void StartProgram(const std::string& page = "Clipboard history") {
+        WriteProgramConfig("ConfigOK=1\nMinimizeOnRun=0\nShowTooltipInMainWindow=0\nOptionsPage=" + page + "\n",
+                           "[Tab/1]\ntype=1\nDBPath=" + History().string() + "\n[Tab/2]\ntype=2\nTabName=Work\nDBPath=" +
+                               (store / "work.sdb").string() + "\nBackupPath=" + (store / "Backups Here").string() +
+                               "\n");
+        program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
+        ASSERT_TRUE(program->IsStarted());
+        ASSERT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), "^Quillmere \\(.*\\)$")).empty(); },
+                              20s))
+            << "no main window";
+    }
+
+    pid_t Pid() const { return program->GetPid(); }
+
+    // xclip owns the clipboard with the text until another program takes it (-quiet: it does not fork).
+    void Copy(const std::string& text) {
+        const fs::path file = MakeTempDir("clip") / "text.txt";
+        std::ofstream(file, std::ios::binary) << text;
+        owners.push_back(std::make_unique<Subprocess>(
+            std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", file.string()}));
+        ASSERT_TRUE(owners.back()->IsStarted());
+    }
+
+    bool Activate(const std::string& window) {
+        return WaitUntil(
+            [&] {
+                XDo({"windowactivate", window});
+                return RunCommand({"xdotool", "getactivewindow"}).value_or("") == window + "\n";
+            },
+            10s);
+    }
+
+    // F4 in the main window; the dialog's window once it shows.
+    std::string OpenOptions() {
+        EXPECT_TRUE(Activate(mainWindow));
+        XDo({"key", "F4"});
+        std::string dialog;
+        EXPECT_TRUE(WaitUntil([&] { return !(dialog = VisibleWindow(Pid(), "^Options$")).empty(); }, 10s))
+            << "no options dialog";
+        return dialog;
+    }
+
+    bool Press(const std::string& name, const std::string& window, const std::string& role = "push button") {
+        return RunCommand({"/usr/bin/python3", AtspiTool().string(), std::to_string(Pid()), window, name, role}, 15s)
+            .has_value();
+    }
+
+    // The Actions tool drops its menu; the item is chosen from it.
+    bool ChooseAction(const std::string& item) {
+        return Press("Actions", "Options") && Press(item, "", "menu item");
+    }
+
+    std::string Labels(const std::string& window) {
+        return RunCommand({"/usr/bin/python3", AtspiTool().string(), "--labels", std::to_string(Pid()), window})
+            .value_or("");
+    }
+
+    std::unique_ptr<Subprocess> program;
+    std::vector<std::unique_ptr<Subprocess>> owners;
+    std::string mainWindow;
+    fs::path record, store;
+    pid_t busPid = 0;
+};
+
+} // namespace
+
+TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderAndBackUpNow) {
+    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
+        GTEST_SKIP() << "python3-gi is missing";
+    }
+    SeedStarredClip();
+    StartProgram();
+    Copy("first copy from xclip");
+    ASSERT_TRUE(WaitUntil([&] { return CountLines(Clips(History())) == 2; }, 15s)) << Clips(History());
+    Copy("second copy from xclip");
+    ASSERT_TRUE(WaitUntil([&] { return CountLines(Clips(History())) == 3; }, 15s)) << Clips(History());
+
+    // Empty database: the question's default is Cancel, so OK is pressed by name.
+    OpenOptions();
+    ASSERT_TRUE(WaitUntil([&] { return Labels("Options").find("Clipboard history") != std::string::npos; }, 10s))
+        << Labels("Options");
+    TakeScreenshot("e2e_options_database_history");
+    ASSERT_TRUE(ChooseAction("Empty database"));
+    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "no question";
+    TakeScreenshot("e2e_options_database_empty_question");
+    ASSERT_TRUE(Press("OK", "Warning"));
+    EXPECT_TRUE(WaitUntil([&] { return Clips(History()) == "1 kept because starred\n"; }, 10s)) << Clips(History());
+    TakeScreenshot("e2e_options_database_emptied");
+
+    // Open folder: the history's folder, spaces and all, as one argument.
+    ASSERT_TRUE(ChooseAction("Open folder"));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(record); }, 10s)) << "xdg-open not started";
+    EXPECT_TRUE(WaitUntil([&] { return CountLines(ReadFileBytes(record)) == 2; }, 5s)) << ReadFileBytes(record);
+    EXPECT_EQ(ReadFileBytes(record), "1\n" + store.string() + "\n");
+
+    // Back up now on the snippets page (the next one in the tree): a backup file in the backup folder.
+    const std::string dialog = VisibleWindow(Pid(), "^Options$");
+    ASSERT_TRUE(Activate(dialog));
+    XDo({"key", "Down"});
+    ASSERT_TRUE(WaitUntil([&] { return Labels("Options").find("Work (Snippets)") != std::string::npos; }, 10s))
+        << Labels("Options");
+    ASSERT_TRUE(ChooseAction("Back up now"));
+    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "no message";
+    TakeScreenshot("e2e_options_database_backup_done");
+    ASSERT_TRUE(Press("Cancel", "Information"));
+    std::vector<fs::path> backups;
+    for (const auto& entry : fs::directory_iterator(store / "Backups Here"))
+        backups.push_back(entry.path());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(backups[0]).substr(0, 15), "SQLite format 3") << backups[0];
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s));
+    XDo({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s));
+}
+
+TEST_F(OptionsDatabaseE2ETest, AfterOkTheAddedXclipIsIgnoredWhileXselIsCaptured) {
+    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
+        GTEST_SKIP() << "python3-gi is missing";
+    }
+    StartProgram("Problem applications");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(History()); }, 15s));
+    // xclip running and captured: it is in the Add menu's list of running programs.
+    Copy("xclip before");
+    ASSERT_TRUE(WaitUntil([&] { return Clips(History()) == "0 xclip before\n"; }, 15s)) << Clips(History());
+
+    OpenOptions();
+    ASSERT_TRUE(Press("Add", "Options"));
+    ASSERT_TRUE(Press("xclip - /usr/bin/xclip", "", "menu item"));
+    TakeScreenshot("e2e_options_problem_applications_xclip");
+    ASSERT_TRUE(Press("OK", "Options"));
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s)) << "still open";
+    const std::string config = ReadFileBytes(ProgramDataFolder() / "quillmere.cfg");
+    ASSERT_NE(config.find("/usr/bin/xclip*"), std::string::npos) << config;
+
+    // xclip's copy first, then xsel's: once xsel's clip is in, xclip's would have been before it.
+    Copy("xclip after");
+    ASSERT_TRUE(WaitUntil([] { return RunCommand({"xsel", "-b", "-o"}, 2s).value_or("") == "xclip after"; }, 10s));
+    // Time to take xclip's copy, as it took the first one, before xsel takes the clipboard from it.
+    SleepMs(1000);
+    owners.push_back(std::make_unique<Subprocess>(
+        std::vector<std::string>{"sh", "-c", "printf 'from xsel' | exec xsel --nodetach -b -i"}));
+    ASSERT_TRUE(owners.back()->IsStarted());
+    EXPECT_TRUE(WaitUntil([&] { return CountLines(Clips(History())) == 2; }, 15s)) << Clips(History());
+    EXPECT_EQ(Clips(History()), "0 xclip before\n0 from xsel\n");
+}
