@@ -2,8 +2,9 @@
 // the history tab's page, its toolbar tools and Actions menu pressed through the accessibility bus as a screen reader
 // would (toolbar tools are outside the keyboard's focus chain). Empty database after xclip's copies keeps only the
 // starred clip, Open folder hands a folder with spaces to xdg-open (a recording one first in PATH) as one argument,
-// and Back up now on the snippets page writes a backup. On the Problem applications page the running xclip is added
-// from the Add button's menu: after OK its copies are no longer captured while xsel's still are.
+// and on the snippets page Back up now writes a backup and Set Password leaves a file that is no plain SQLite file.
+// On the Problem applications page the running xclip is added from the Add button's menu: after OK its copies are no
+// longer captured while xsel's still are.
 #include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
@@ -111,13 +112,13 @@ protected:
     // A history tab and a snippets tab, both in the folder with spaces; the dialog opens on `page`.
     void StartProgram(const std::string& page = "Clipboard history") {
         WriteProgramConfig("ConfigOK=1\nMinimizeOnRun=0\nShowTooltipInMainWindow=0\nOptionsPage=" + page + "\n",
-                           "[Tab/1]\ntype=1\nDBPath=" + History().string() + "\n[Tab/2]\ntype=2\nTabName=Work\nDBPath=" +
-                               (store / "work.sdb").string() + "\nBackupPath=" + (store / "Backups Here").string() +
-                               "\n");
+                           "[Tab/1]\ntype=1\nDBPath=" + History().string() +
+                               "\n[Tab/2]\ntype=2\nTabName=Work\nDBPath=" + (store / "work.sdb").string() +
+                               "\nBackupPath=" + (store / "Backups Here").string() + "\n");
         program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
         ASSERT_TRUE(program->IsStarted());
-        ASSERT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), "^Quillmere \\(.*\\)$")).empty(); },
-                              20s))
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), "^Quillmere \\(.*\\)$")).empty(); }, 20s))
             << "no main window";
     }
 
@@ -127,8 +128,8 @@ protected:
     void Copy(const std::string& text) {
         const fs::path file = MakeTempDir("clip") / "text.txt";
         std::ofstream(file, std::ios::binary) << text;
-        owners.push_back(std::make_unique<Subprocess>(
-            std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", file.string()}));
+        owners.push_back(std::make_unique<Subprocess>(std::vector<std::string>{
+            "xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", file.string()}));
         ASSERT_TRUE(owners.back()->IsStarted());
     }
 
@@ -157,8 +158,14 @@ protected:
     }
 
     // The Actions tool drops its menu; the item is chosen from it.
-    bool ChooseAction(const std::string& item) {
-        return Press("Actions", "Options") && Press(item, "", "menu item");
+    bool ChooseAction(const std::string& item) { return Press("Actions", "Options") && Press(item, "", "menu item"); }
+
+    // Puts the text into the window's field of that index (password fields count too).
+    bool SetText(const std::string& window, int index, const std::string& text) {
+        return RunCommand({"/usr/bin/python3", AtspiTool().string(), "--text", std::to_string(Pid()), window,
+                           std::to_string(index), text},
+                          15s)
+            .has_value();
     }
 
     std::string Labels(const std::string& window) {
@@ -175,7 +182,7 @@ protected:
 
 } // namespace
 
-TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderAndBackUpNow) {
+TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpNowAndSetPassword) {
     if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
         GTEST_SKIP() << "python3-gi is missing";
     }
@@ -220,6 +227,19 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderAndBack
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(ReadFileBytes(backups[0]).substr(0, 15), "SQLite format 3") << backups[0];
     EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s));
+
+    // Set Password on the same page: the snippets file is encrypted, no longer a plain SQLite file.
+    ASSERT_TRUE(ChooseAction("Set Password"));
+    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "no password dialog";
+    ASSERT_TRUE(SetText("Quillmere", 1, "new secret"));
+    ASSERT_TRUE(SetText("Quillmere", 2, "new secret"));
+    SleepMs(300); // for the screenshot only: the fields and OK repainted
+    TakeScreenshot("e2e_options_database_set_password");
+    ASSERT_TRUE(Press("OK", "Quillmere"));
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "dialog stayed";
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(store / "work.sdb").substr(0, 15) != "SQLite format 3"; }, 10s))
+        << "still a plain SQLite file";
+    EXPECT_GT(fs::file_size(store / "work.sdb"), 0u);
     XDo({"key", "Escape"});
     EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s));
 }
