@@ -193,6 +193,11 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpN
     Copy("second copy from xclip");
     ASSERT_TRUE(WaitUntil([&] { return CountLines(Clips(History())) == 3; }, 15s)) << Clips(History());
 
+    // The clipboard left without an owner: the program re-reads the clipboard after emptying and would store xclip's
+    // text again.
+    owners.clear();
+    ASSERT_TRUE(WaitUntil([] { return !RunCommand({"xclip", "-o", "-selection", "clipboard"}, 2s); }, 10s));
+
     // Empty database: the question's default is Cancel, so OK is pressed by name.
     OpenOptions();
     ASSERT_TRUE(WaitUntil([&] { return Labels("Options").find("Clipboard history") != std::string::npos; }, 10s))
@@ -203,7 +208,10 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpN
     TakeScreenshot("e2e_options_database_empty_question");
     ASSERT_TRUE(Press("OK", "Warning"));
     EXPECT_TRUE(WaitUntil([&] { return Clips(History()) == "1 kept because starred\n"; }, 10s)) << Clips(History());
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "the question stayed";
+    SleepMs(300); // for the screenshot only: Information repainted
     TakeScreenshot("e2e_options_database_emptied");
+    EXPECT_EQ(Clips(History()), "1 kept because starred\n");
 
     // Open folder: the history's folder, spaces and all, as one argument.
     ASSERT_TRUE(ChooseAction("Open folder"));
