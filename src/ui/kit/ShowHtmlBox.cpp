@@ -26,6 +26,12 @@ wxBEGIN_EVENT_TABLE(ShowHtmlBox, wxDialog) EVT_HTML_LINK_CLICKED(kHtmlWindowId, 
     CreateControls(page, borderColour);
     if (!fitToPage)
         Centre(wxBOTH);
+    // A busy window manager may put the box where it likes once it maps it; a move after that is honoured.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown())
+            CallAfter([this] { Centre(wxBOTH); });
+        event.Skip();
+    });
 }
 
 void ShowHtmlBox::CreateControls(const wxString& page, const wxColour& borderColour) {

@@ -105,6 +105,12 @@ TEST_F(HtmlBoxTest, ADefaultSizedBoxFitsThePageAndIsCentred) {
         EXPECT_GE(page.y, 40);
         EXPECT_EQ(box.htmlWindow->GetVirtualSize(), page); // nothing to scroll
         const wxRect owner = frame->GetRect();
+        auto centred = [&] {
+            const wxRect r = box.GetRect();
+            return std::abs(r.x + r.width / 2 - (owner.x + owner.width / 2)) <= 2 &&
+                   std::abs(r.y + r.height / 2 - (owner.y + owner.height / 2)) <= 2;
+        };
+        PumpUntil(centred, 3000);
         const wxRect r = box.GetRect();
         EXPECT_LE(std::abs(r.x + r.width / 2 - (owner.x + owner.width / 2)), 2);
         EXPECT_LE(std::abs(r.y + r.height / 2 - (owner.y + owner.height / 2)), 2);
