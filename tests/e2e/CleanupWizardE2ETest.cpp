@@ -5,6 +5,7 @@
 // the database holds what they say.
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
+#include "common/SessionBus.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "core/clip/MCContentData.h"
@@ -12,6 +13,8 @@
 #include "core/history/MyDataProvider.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <wx/wxsqlite3.h>
 
 #include <csignal>
@@ -58,16 +61,8 @@ class CleanupWizardE2ETest : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(DataFolder());
-        // A session bus of its own: the program's toolkit finds the accessibility bus through it.
-        const auto bus = RunCommand({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
-        ASSERT_TRUE(bus) << "dbus-daemon did not start";
-        std::istringstream lines(*bus);
-        std::string address, pid;
-        std::getline(lines, address);
-        std::getline(lines, pid);
-        busPid = std::atoi(pid.c_str());
-        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        unsetenv("NO_AT_BRIDGE");
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->IsStarted()) << "dbus-daemon did not start";
         // xdg-open that only writes down what it was given.
         const fs::path bin = MakeTempDir("bin");
         record = MakeTempDir("record") / "xdg-open.txt";
@@ -82,8 +77,7 @@ protected:
             program->Signal(SIGTERM);
             program->Wait(10s);
         }
-        if (busPid > 0)
-            kill(busPid, SIGTERM);
+        bus.reset();
         unsetenv("QM_TEST_HOOK");
     }
 
@@ -147,7 +141,7 @@ protected:
 
     std::unique_ptr<Subprocess> program;
     fs::path record;
-    pid_t busPid = 0;
+    std::unique_ptr<PrivateSessionBus> bus;
 };
 
 } // namespace

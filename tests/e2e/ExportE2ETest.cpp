@@ -3,10 +3,13 @@
 // The files are read byte by byte, by python3 as strict UTF-8, and the pictures by ImageMagick.
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
+#include "common/SessionBus.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <wx/image.h>
 #include <wx/wxsqlite3.h>
 
@@ -80,15 +83,8 @@ class ExportE2ETest : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(DataFolder());
-        const auto bus = RunCommand({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
-        ASSERT_TRUE(bus) << "dbus-daemon did not start";
-        std::istringstream lines(*bus);
-        std::string address, pid;
-        std::getline(lines, address);
-        std::getline(lines, pid);
-        busPid = std::atoi(pid.c_str());
-        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        unsetenv("NO_AT_BRIDGE");
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->IsStarted()) << "dbus-daemon did not start";
         out = MakeTempDir("exports");
         // xdg-open that only writes down what it was given.
         const fs::path bin = MakeTempDir("bin");
@@ -105,8 +101,7 @@ protected:
             program->Signal(SIGTERM);
             program->Wait(10s);
         }
-        if (busPid > 0)
-            kill(busPid, SIGTERM);
+        bus.reset();
     }
 
     void StartProgram(const fs::path& exportFolder) {
@@ -216,7 +211,7 @@ protected:
     std::vector<std::unique_ptr<Subprocess>> owners;
     std::vector<Row> rows;
     fs::path out, listed, png, record;
-    pid_t busPid = 0;
+    std::unique_ptr<PrivateSessionBus> bus;
 };
 
 } // namespace

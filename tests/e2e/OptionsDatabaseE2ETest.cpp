@@ -7,6 +7,7 @@
 // longer captured while xsel's still are.
 #include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
+#include "common/SessionBus.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/XdoTool.h"
@@ -61,16 +62,8 @@ class OptionsDatabaseE2ETest : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(ProgramDataFolder());
-        // A session bus of its own: the program's toolkit finds the accessibility bus through it.
-        const auto bus = RunCommand({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
-        ASSERT_TRUE(bus) << "dbus-daemon did not start";
-        std::istringstream lines(*bus);
-        std::string address, pid;
-        std::getline(lines, address);
-        std::getline(lines, pid);
-        busPid = std::atoi(pid.c_str());
-        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-        unsetenv("NO_AT_BRIDGE");
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->IsStarted()) << "dbus-daemon did not start";
         // xdg-open that only writes down its arguments, one a line, after their count.
         const fs::path bin = MakeTempDir("bin");
         record = MakeTempDir("record") / "xdg-open.txt";
@@ -88,8 +81,7 @@ protected:
             program->Signal(SIGTERM);
             program->Wait(10s);
         }
-        if (busPid > 0)
-            kill(busPid, SIGTERM);
+        bus.reset();
     }
 
     fs::path History() const { return store / "history.db"; }
@@ -177,7 +169,7 @@ protected:
     std::vector<std::unique_ptr<Subprocess>> owners;
     std::string mainWindow;
     fs::path record, store;
-    pid_t busPid = 0;
+    std::unique_ptr<PrivateSessionBus> bus;
 };
 
 } // namespace
