@@ -1,5 +1,6 @@
 // A clipboard owner for tests: offers any targets with given values, or misbehaves on request.
-//   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] target=value ...
+//   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] target=value ...
+// --silent owns the clipboard and never answers a request, as a hung program would.
 // Prints "ready" once it owns CLIPBOARD; ends when another program takes the clipboard or after a minute.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> offered;
     bool emptyTargets = false;
     bool dieOnData = false;
+    bool silent = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--many=", 0) == 0) {
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
             emptyTargets = true;
         } else if (arg == "--die-on-data") {
             dieOnData = true;
+        } else if (arg == "--silent") {
+            silent = true;
         } else {
             auto eq = arg.find('=');
             if (eq == std::string::npos)
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
         XNextEvent(dpy, &ev);
         if (ev.type == SelectionClear)
             break;
-        if (ev.type != SelectionRequest)
+        if (ev.type != SelectionRequest || silent)
             continue;
         const XSelectionRequestEvent& req = ev.xselectionrequest;
         XEvent reply{};

@@ -57,6 +57,9 @@ public:
     // The screen rectangles of a toolbar's items (tools, separators, controls) in toolbar order; empty when the
     // widget is no toolbar or is not shown.
     virtual std::vector<ScreenRect> GetToolbarItemRects(NativeWidget toolbar) = 0;
+    // The names screen readers announce for a toolbar's items, in toolbar order (UTF-8); an empty name leaves that
+    // item as it is. Tools showing only a picture have none of their own once the toolkit's tips are off.
+    virtual void SetToolbarItemAccessibleNames(NativeWidget toolbar, const std::vector<std::string>& names) = 0;
 
     // The name screen readers announce for a widget (UTF-8); an empty name clears it.
     virtual void SetAccessibleName(NativeWidget widget, const std::string& name) = 0;

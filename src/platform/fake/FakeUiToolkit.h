@@ -26,6 +26,9 @@ public:
     void SetEmptyInputShape(NativeWidget) override { calls.push_back("empty-input-shape"); }
     void DisableNativeToolTips(NativeWidget) override { calls.push_back("no-native-tooltips"); }
     std::vector<ScreenRect> GetToolbarItemRects(NativeWidget) override { return toolbarItemRects; }
+    void SetToolbarItemAccessibleNames(NativeWidget toolbar, const std::vector<std::string>& names) override {
+        toolbarItemNames[toolbar] = names;
+    }
     void SetAccessibleName(NativeWidget widget, const std::string& name) override {
         if (name.empty())
             accessibleNames.erase(widget);
@@ -56,6 +59,7 @@ public:
     std::vector<std::string> calls;
     std::optional<bool> preferDark;
     std::map<NativeWidget, std::string> accessibleNames;
+    std::map<NativeWidget, std::vector<std::string>> toolbarItemNames;
     std::set<NativeWidget> framelessEntries;
 };
 

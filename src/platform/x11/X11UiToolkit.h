@@ -22,6 +22,7 @@ public:
     void SetEmptyInputShape(NativeWidget window) override;
     void DisableNativeToolTips(NativeWidget widget) override;
     std::vector<ScreenRect> GetToolbarItemRects(NativeWidget toolbar) override;
+    void SetToolbarItemAccessibleNames(NativeWidget toolbar, const std::vector<std::string>& names) override;
     // Through the widget's ATK object (X11Accessibility.cpp).
     void SetAccessibleName(NativeWidget widget, const std::string& name) override;
     std::string GetAccessibleName(NativeWidget widget) override;

@@ -17,6 +17,18 @@ void DisableToolTipsRecursively(GtkWidget* widget, gpointer) {
         gtk_container_forall(GTK_CONTAINER(widget), DisableToolTipsRecursively, nullptr);
 }
 
+void FindButton(GtkWidget* widget, gpointer data) {
+    auto** found = static_cast<GtkWidget**>(data);
+    if (*found)
+        return;
+    if (GTK_IS_BUTTON(widget)) {
+        *found = widget;
+        return;
+    }
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), FindButton, data);
+}
+
 void FindToolbar(GtkWidget* widget, gpointer data) {
     auto** found = static_cast<GtkToolbar**>(data);
     if (*found)
@@ -88,6 +100,25 @@ std::vector<ScreenRect> X11UiToolkit::GetToolbarItemRects(NativeWidget widget) {
         rects.push_back(r);
     }
     return rects;
+}
+
+void X11UiToolkit::SetToolbarItemAccessibleNames(NativeWidget widget, const std::vector<std::string>& names) {
+    GtkWidget* w = AsWidget(widget);
+    GtkToolbar* toolbar = nullptr;
+    if (w)
+        FindToolbar(w, &toolbar);
+    if (!toolbar)
+        return;
+    const int count = gtk_toolbar_get_n_items(toolbar);
+    for (int i = 0; i < count && static_cast<size_t>(i) < names.size(); ++i) {
+        if (names[i].empty())
+            continue;
+        // A reader lands on the button inside the tool item (a drop-down tool holds two: the first is the tool).
+        GtkWidget* button = nullptr;
+        FindButton(GTK_WIDGET(gtk_toolbar_get_nth_item(toolbar, i)), &button);
+        if (AtkObject* accessible = button ? gtk_widget_get_accessible(button) : nullptr)
+            atk_object_set_name(accessible, names[i].c_str());
+    }
 }
 
 } // namespace qm::platform::x11

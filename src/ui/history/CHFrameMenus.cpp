@@ -194,6 +194,7 @@ void CHFrame::CreateToolBar() {
                           ToolTooltip(tool), wxString());
     }
     pToolBar->Realize();
+    NameToolBarToolsForScreenReaders(pToolBar);
     pToolBar->Hide();
     if (wxSizer* sizer = parent->GetSizer())
         sizer->Insert(0, pToolBar, 0, wxEXPAND, 0);

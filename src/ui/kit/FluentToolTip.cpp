@@ -108,6 +108,19 @@ void EnableFluentToolTipsForToolBar(wxToolBar* toolBar) {
     manager.Forget(toolBar);
 }
 
+void NameToolBarToolsForScreenReaders(wxToolBar* toolBar) {
+    auto* toolkit = Toolkit();
+    if (!toolBar || !toolkit)
+        return;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < toolBar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = toolBar->GetToolByPos(static_cast<int>(i));
+        const bool pictureOnly = tool && tool->IsButton() && tool->GetLabel().empty();
+        names.push_back(pictureOnly ? tool->GetShortHelp().utf8_string() : std::string());
+    }
+    toolkit->SetToolbarItemAccessibleNames(toolBar->GetHandle(), names);
+}
+
 void EnableFluentToolTipsForNotebook(wxAuiNotebook* notebook) {
     if (!notebook)
         return;

@@ -23,6 +23,9 @@ class wxToolBar;
 void SetFluentToolTip(wxWindow* window, const wxString& text);
 // The tools of this toolbar show their short help as fluent tips; the toolkit's own tips are switched off.
 void EnableFluentToolTipsForToolBar(wxToolBar* toolBar);
+// Tools showing only a picture are announced by screen readers with their short help (the toolkit's tips, which gave
+// them a name, are off); call it after Realize.
+void NameToolBarToolsForScreenReaders(wxToolBar* toolBar);
 // The tabs of this notebook show their full caption as a fluent tip when it is shortened.
 void EnableFluentToolTipsForNotebook(wxAuiNotebook* notebook);
 

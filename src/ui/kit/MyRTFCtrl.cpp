@@ -150,6 +150,7 @@ void MyRTFCtrl::CreateControls() {
         pToolBar->AddSeparator();
         addTools(kAlignments);
         pToolBar->Realize();
+        NameToolBarToolsForScreenReaders(pToolBar);
         EnableFluentToolTipsForToolBar(pToolBar);
         sizer->Add(pToolBar, 0, wxEXPAND | wxALL, 0);
 

@@ -141,6 +141,7 @@ void COPDatabaseBase::CreateTabToolBar() {
     }
     toolBar->SetDropdownMenu(ID_DBPAGE_ACTIONS, actionsMenu);
     toolBar->Realize();
+    NameToolBarToolsForScreenReaders(toolBar);
     GetSizer()->Insert(0, toolBar, 0, wxEXPAND);
 }
 

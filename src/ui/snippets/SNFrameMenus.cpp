@@ -175,6 +175,7 @@ void SNFrame::CreateToolBar() {
                          label + tool.keys);
     }
     toolbar->Realize();
+    NameToolBarToolsForScreenReaders(toolbar);
     toolbar->Hide();
     if (wxSizer* sizer = main->GetSizer())
         sizer->Insert(0, toolbar, 0, wxEXPAND);

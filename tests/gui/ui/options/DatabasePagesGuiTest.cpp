@@ -44,6 +44,7 @@
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -834,4 +835,33 @@ TEST_F(DatabasePagesTest, FromClipboardOffersTheTargetsAnotherProgramOffers) {
     EXPECT_TRUE(d.pFProblemFormats->modified);
     Press(wxID_OK);
     EXPECT_TRUE(config->Read("/Options/Filters/ProblemFormats", wxString()).EndsWith("\napplication/x-qm-test\n"));
+}
+
+// A clipboard owner that never answers costs From Clipboard the reader's time-out for the list of targets (a second),
+// not a hang; nothing is offered and the list stays as it was.
+TEST_F(DatabasePagesTest, FromClipboardWithAnOwnerThatNeverAnswersOffersNothing) {
+    UseConfig("[Options]\nConfigOK=1\n");
+    Subprocess owner({QM_CLIP_OWNER_PATH, "--silent", "application/x-qm-test=payload"}, true);
+    ASSERT_TRUE(owner.IsStarted());
+    ASSERT_TRUE(PumpUntil([&] { return owner.ReadOutput().find("ready") != std::string::npos; }));
+    COptionsDlg& d = Open();
+    const std::vector<wxString> before = d.pFProblemFormats->GetNames();
+    bool asked = false;
+    PromptHandlers prompts;
+    prompts.chooseMany = [&](const wxString&, const wxArrayString&) -> std::optional<std::vector<int>> {
+        asked = true;
+        return std::nullopt;
+    };
+    PromptHandlers previous = SetPromptHandlers(std::move(prompts));
+    d.pFProblemFormats->popupMenu = std::make_unique<wxMenu>();
+    wxCommandEvent fromClipboard(wxEVT_MENU, ID_FORMATS_FROM_CLIPBOARD);
+    const auto start = std::chrono::steady_clock::now();
+    d.pFProblemFormats->GetEventHandler()->ProcessEvent(fromClipboard);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    SetPromptHandlers(std::move(previous));
+    // Generous against a loaded machine; a hang would last until the owner gives up a minute later.
+    EXPECT_LT(spent, std::chrono::seconds(5));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(d.pFProblemFormats->GetNames(), before);
+    EXPECT_FALSE(d.pFProblemFormats->modified);
 }
