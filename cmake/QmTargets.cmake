@@ -6,9 +6,10 @@ function(qm_our_target target)
     endif()
     target_compile_definitions(${target} PRIVATE wxNO_UNSAFE_WXSTRING_CONV)
     if(QM_SANITIZE)
-        # Undefined behaviour ends the process, so a finding fails its test instead of scrolling by.
+        # Undefined behaviour ends the process, so a finding fails its test instead of scrolling by. No vptr check:
+        # wxDynamicCast casts down before it asks wx whether the object is of that class.
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
-            -fno-omit-frame-pointer)
+            -fno-sanitize=vptr -fno-omit-frame-pointer)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
 endfunction()

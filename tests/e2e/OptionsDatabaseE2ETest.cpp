@@ -4,7 +4,8 @@
 // starred clip, Open folder hands a folder with spaces to xdg-open (a recording one first in PATH) as one argument,
 // and on the snippets page Back up now writes a backup and Set Password leaves a file that is no plain SQLite file.
 // On the Problem applications page the running xclip is added from the Add button's menu: after OK its copies are no
-// longer captured while xsel's still are.
+// longer captured while xsel's still are. New tab takes a path typed into GTK's file chooser; the tab it adds, Move up
+// and Delete tab show in the main window's notebook, read there by walking the tabs with Ctrl+Page Down.
 #include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/SessionBus.h"
@@ -49,6 +50,20 @@ std::string Clips(const fs::path& file) {
     } catch (const wxSQLite3Exception&) {
         return "?";
     }
+}
+
+// The value of a key in a group of the configuration's text; "" when either is missing.
+std::string ConfigValue(const std::string& text, const std::string& group, const std::string& key) {
+    std::istringstream in(text);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[')
+            inside = line == "[" + group + "]";
+        else if (inside && line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return "";
 }
 
 size_t CountLines(const std::string& text) {
@@ -158,6 +173,40 @@ protected:
                            std::to_string(index), text},
                           15s)
             .has_value();
+    }
+
+    // The main window's tab captions in notebook order, read from its title while walking the tabs with Ctrl+Tab
+    // (it goes round) from the history tab, which stays first here. A press can go to moving the focus first.
+    std::vector<std::string> NotebookTabs() {
+        std::vector<std::string> titles;
+        if (!Activate(mainWindow))
+            return titles;
+        const std::string history = "Quillmere (Clipboard history : All clips)";
+        auto current = [&] {
+            const std::string t = RunCommand({"xdotool", "getwindowname", mainWindow}).value_or("");
+            return t.empty() ? t : t.substr(0, t.size() - 1);
+        };
+        auto next = [&] {
+            const std::string before = current();
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                XDo({"key", "ctrl+Tab"});
+                if (WaitUntil([&] { return current() != before; }, 1500ms))
+                    return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < 10 && current() != history; ++i)
+            if (!next())
+                break;
+        if (current() != history) {
+            ADD_FAILURE() << "walking the tabs stopped at \"" << current() << "\"";
+            TakeScreenshot("e2e_options_database_tab_walk_stuck");
+            return titles;
+        }
+        titles.push_back(history);
+        while (titles.size() < 10 && next() && current() != history)
+            titles.push_back(current());
+        return titles;
     }
 
     std::string Labels(const std::string& window) {
@@ -273,4 +322,74 @@ TEST_F(OptionsDatabaseE2ETest, AfterOkTheAddedXclipIsIgnoredWhileXselIsCaptured)
     ASSERT_TRUE(owners.back()->IsStarted());
     EXPECT_TRUE(WaitUntil([&] { return CountLines(Clips(History())) == 2; }, 15s)) << Clips(History());
     EXPECT_EQ(Clips(History()), "0 xclip before\n0 from xsel\n");
+}
+
+TEST_F(OptionsDatabaseE2ETest, NewTabFromATypedPathMoveUpAndDeleteTabShowInTheNotebook) {
+    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
+        GTEST_SKIP() << "python3-gi is missing";
+    }
+    StartProgram();
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(store / "work.sdb"); }, 15s));
+    const std::vector<std::string> two = {"Quillmere (Clipboard history : All clips)", "Quillmere (Work)"};
+    ASSERT_EQ(NotebookTabs(), two);
+
+    // New tab: the path typed into GTK's chooser (Ctrl+L opens its location field); the file does not exist yet.
+    OpenOptions();
+    ASSERT_TRUE(Press("New tab (Snippets)", "Options"));
+    std::string chooser;
+    ASSERT_TRUE(WaitUntil([&] { return !(chooser = VisibleWindow(Pid(), "^Choose a new database$")).empty(); }, 10s))
+        << "no file chooser";
+    ASSERT_TRUE(Activate(chooser));
+    XDo({"key", "ctrl+l"});
+    SleepMs(300); // the location field appears with the key; typing before would go to the chooser's search
+    XDo({"type", "--delay", "20", (store / "Play.sdb").string()});
+    TakeScreenshot("e2e_options_database_new_tab_chooser");
+    // GTK takes no Return while it is still reading the folder it opened on: pressed again until the chooser goes.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            XDo({"key", "Return"});
+            return WaitUntil([&] { return VisibleWindow(Pid(), "^Choose a new database$").empty(); }, 2s);
+        },
+        15s));
+    const fs::path config = ProgramDataFolder() / "quillmere.cfg";
+    ASSERT_TRUE(WaitUntil([&] { return ConfigValue(ReadFileBytes(config), "Tab/3", "TabName") == "Play"; }, 10s))
+        << ReadFileBytes(config);
+    EXPECT_EQ(ConfigValue(ReadFileBytes(config), "Tab/3", "DBPath"), (store / "Play.sdb").string());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(store / "Play.sdb"); }, 10s)) << "the new tab made no database";
+
+    // Move up on the new tab's page (the chooser's tab is selected): Play before Work; Cancel keeps tab changes.
+    ASSERT_TRUE(WaitUntil([&] { return Labels("Options").find("Play (Snippets)") != std::string::npos; }, 10s))
+        << Labels("Options");
+    ASSERT_TRUE(Press("Move up", "Options"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string text = ReadFileBytes(config);
+            return ConfigValue(text, "Tab/2", "TabName") == "Play" && ConfigValue(text, "Tab/3", "TabName") == "Work";
+        },
+        10s))
+        << ReadFileBytes(config);
+    SleepMs(300); // for the screenshot only: the tree repainted
+    TakeScreenshot("e2e_options_database_moved_up");
+    XDo({"key", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s));
+    const std::vector<std::string> three = {"Quillmere (Clipboard history : All clips)", "Quillmere (Play)",
+                                            "Quillmere (Work)"};
+    EXPECT_EQ(NotebookTabs(), three);
+    TakeScreenshot("e2e_options_database_notebook_moved");
+
+    // Delete tab on Play's page (the dialog opens on the page it closed on): both questions, the file stays.
+    OpenOptions();
+    ASSERT_TRUE(WaitUntil([&] { return Labels("Options").find("Play (Snippets)") != std::string::npos; }, 10s))
+        << Labels("Options");
+    ASSERT_TRUE(Press("Delete tab", "Options"));
+    ASSERT_TRUE(Press("OK", "Warning"));
+    ASSERT_TRUE(Press("No", "Information"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(config).find("[Tab/3]") == std::string::npos; }, 10s))
+        << ReadFileBytes(config);
+    EXPECT_EQ(ConfigValue(ReadFileBytes(config), "Tab/2", "TabName"), "Work");
+    EXPECT_EQ(ReadFileBytes(config).find("TabName=Play"), std::string::npos);
+    XDo({"key", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s));
+    EXPECT_EQ(NotebookTabs(), two);
+    EXPECT_TRUE(fs::exists(store / "Play.sdb"));
 }

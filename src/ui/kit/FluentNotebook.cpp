@@ -187,7 +187,7 @@ FluentNotebook::FluentNotebook(wxWindow* parent, int id)
 bool FluentNotebook::SetFont(const wxFont& font) {
     wxAuiNotebook::SetFont(font);
     for (wxWindow* child : GetChildren())
-        if (auto* tabs = wxDynamicCast(child, wxAuiTabCtrl))
+        if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child))
             tabs->SetFont(font);
     // A fresh copy of the art makes every strip measure its tabs again.
     if (wxAuiTabArt* art = GetArtProvider())

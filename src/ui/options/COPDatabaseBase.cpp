@@ -390,9 +390,9 @@ void COPDatabaseBase::DeleteTab() {
     auto it = std::find_if(dialog->tabPages.begin(), dialog->tabPages.end(),
                            [this](const auto& page) { return page.get() == this; });
     if (it != dialog->tabPages.end()) {
-        std::shared_ptr<COPDatabaseBase> keep = *it;
+        dialog->retiredPages.push_back(*it);
         dialog->tabPages.erase(it);
         dialog->pPagesSizer->Detach(this);
-        dialog->CallAfter([keep]() mutable { keep.reset(); });
+        dialog->CallAfter([dialog] { dialog->retiredPages.clear(); });
     }
 }

@@ -81,6 +81,7 @@ COptionsDlg::~COptionsDlg() {
         CopyToBakFile(DataFolder + "quillmere.cfg", true);
     }
     tabPages.clear();
+    retiredPages.clear();
     pFHotKeyInApplication.reset();
     pFProblemFormats.reset();
     pFProblemApplication.reset();

@@ -86,6 +86,9 @@ public:
     std::unique_ptr<COPFProblemFormats> pFProblemFormats;
     std::unique_ptr<COPFHotKeyInApplication> pFHotKeyInApplication;
     std::vector<std::shared_ptr<COPDatabaseBase>> tabPages;
+    // Pages of deleted tabs, kept until their handler has returned: the dialog's own pointers must free them, also when
+    // the dialog goes first (its window base would otherwise delete them as children).
+    std::vector<std::shared_ptr<COPDatabaseBase>> retiredPages;
     wxTreeItemId tabsFolderItem;
 
 private:

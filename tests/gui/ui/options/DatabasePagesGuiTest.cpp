@@ -386,6 +386,20 @@ TEST_F(DatabasePagesTest, DeleteTabRenumbersAndTheOnlyLiveTabStays) {
     EXPECT_TRUE(config->HasGroup("/Tab/3"));
 }
 
+// The deleted tab's page waits for its handler to return; a dialog closed before that frees it without a crash.
+TEST_F(DatabasePagesTest, TheDialogClosedRightAfterDeleteTabFreesTheDeletedPage) {
+    UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\nTabName=Two\nDBPath=" + Path("2.sdb") +
+                  "\n[Tab/3]\ntype=2\nTabName=Three\nDBPath=" + Path("3.sdb") + "\n",
+              true);
+    Open();
+    answers = {wxOK, wxNO};
+    Command(Page("/Tab/2"), ID_DBPAGE_DELETE_TAB);
+    EXPECT_EQ(dialog->tabPages.size(), 2u);
+    dialog.reset();
+    Pump(50);
+    EXPECT_EQ(config->Read("/Tab/2/TabName", wxString()), "Three");
+}
+
 TEST_F(DatabasePagesTest, TheOnlyLiveTabCannotBeDeletedOrSwitchedOff) {
     UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=2\nTabName=Only\nDBPath=" + Path("only.sdb") + "\n", false);
     StartMainFrame();
