@@ -13,8 +13,13 @@ public:
 
     virtual WindowId GetForegroundWindow() = 0;
 
-    // Gives the focus to a window; true once it is confirmed as the foreground window.
+    // Gives the focus to a window; true once it is confirmed as the foreground window. Keys sent after a true reach
+    // it, unless its program never takes the keyboard (then it returns after a bounded wait).
     virtual bool ActivateWindow(WindowId window) = 0;
+
+    // True while the keyboard's input goes to this window or one inside it. The foreground can change before the
+    // keyboard follows: keys sent in between reach the window that had it.
+    virtual bool HasKeyboardFocus(WindowId window) = 0;
 
     // UTF-8 title of the top-level window that contains `window`.
     virtual std::string GetWindowTitle(WindowId window) = 0;

@@ -19,6 +19,7 @@ public:
 
     WindowId GetForegroundWindow() override { return m_foreground; }
     bool ActivateWindow(WindowId window) override;
+    bool HasKeyboardFocus(WindowId window) override { return window != 0 && window == m_foreground; }
     std::string GetWindowTitle(WindowId window) override;
     int GetWindowProcessId(WindowId window) override;
     std::optional<Point> GetCaretPosition() override { return m_caret; }

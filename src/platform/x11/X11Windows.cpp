@@ -144,16 +144,44 @@ bool X11Windows::ActivateWindow(WindowId window) {
         XSendEvent(m_dpy, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
         XFlush(m_dpy);
     }
-    // The window manager acts asynchronously; keep our own windows answering while waiting.
+    // The window manager acts asynchronously, and the program takes the keyboard after the window manager has
+    // announced the new foreground (WM_TAKE_FOCUS); keep our own windows answering while waiting.
     auto end = std::chrono::steady_clock::now() + kActivateTimeout;
     while (std::chrono::steady_clock::now() < end) {
-        if (GetForegroundWindow() == window)
+        if (GetForegroundWindow() == window && HasKeyboardFocus(window))
             return true;
         if (wxTheApp)
             wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return GetForegroundWindow() == window;
+}
+
+bool X11Windows::HasKeyboardFocus(WindowId window) {
+    if (window == 0)
+        return false;
+    X11ErrorTrap trap(m_dpy);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &focus, &revert);
+    if (trap.HasError() || focus == None)
+        return false;
+    // Keys go to the window under the pointer: nothing that waiting would change.
+    if (focus == PointerRoot)
+        return true;
+    for (int depth = 0; depth < kMaxTreeDepth && focus != None && focus != m_root; ++depth) {
+        if (focus == static_cast<Window>(window))
+            return true;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_dpy, focus, &root, &parent, &children, &count) || trap.HasError())
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
 }
 
 std::string X11Windows::GetWindowTitle(WindowId window) {

@@ -21,6 +21,7 @@ public:
 
     WindowId GetForegroundWindow() override;
     bool ActivateWindow(WindowId window) override;
+    bool HasKeyboardFocus(WindowId window) override;
     std::string GetWindowTitle(WindowId window) override;
     int GetWindowProcessId(WindowId window) override;
     std::optional<Point> GetCaretPosition() override;

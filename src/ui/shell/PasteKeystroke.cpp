@@ -79,7 +79,7 @@ void PasteTarget::BeginHandBack(std::uint32_t now) {
 bool BringPasteTargetToFront(platform::Windows& windows, platform::WindowId target) {
     if (target == 0)
         return false;
-    if (windows.GetForegroundWindow() == target)
+    if (windows.GetForegroundWindow() == target && windows.HasKeyboardFocus(target))
         return true;
     return windows.ActivateWindow(target);
 }

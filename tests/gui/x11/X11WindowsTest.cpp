@@ -152,8 +152,13 @@ TEST_F(X11WindowsTest, ActivatesAWindowAndConfirmsIt) {
     Subprocess second({"zenity", "--entry", "--title", "second window"});
     ASSERT_TRUE(WaitUntil([&] { return windows->GetWindowTitle(windows->GetForegroundWindow()) == "second window"; },
                           std::chrono::seconds(10)));
+    const qm::platform::WindowId secondWindow = windows->GetForegroundWindow();
     EXPECT_TRUE(windows->ActivateWindow(firstWindow));
     EXPECT_EQ(windows->GetForegroundWindow(), firstWindow);
+    // Keys sent now reach it: the keyboard has followed, not only the window manager's foreground.
+    EXPECT_TRUE(windows->HasKeyboardFocus(firstWindow));
+    EXPECT_FALSE(windows->HasKeyboardFocus(secondWindow));
+    EXPECT_FALSE(windows->HasKeyboardFocus(0));
     EXPECT_FALSE(windows->ActivateWindow(0));
 }
 
