@@ -384,10 +384,16 @@ TEST_F(OptionsDatabaseE2ETest, NewTabFromATypedPathMoveUpAndDeleteTabShowInTheNo
     ASSERT_TRUE(Press("Delete tab", "Options"));
     ASSERT_TRUE(Press("OK", "Warning"));
     ASSERT_TRUE(Press("No", "Information"));
-    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(config).find("[Tab/3]") == std::string::npos; }, 10s))
-        << ReadFileBytes(config);
-    EXPECT_EQ(ConfigValue(ReadFileBytes(config), "Tab/2", "TabName"), "Work");
-    EXPECT_EQ(ReadFileBytes(config).find("TabName=Play"), std::string::npos);
+    // The whole file in one read: a read between two writes could see half of either.
+    std::string text;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            text = ReadFileBytes(config);
+            return ConfigValue(text, "Tab/2", "TabName") == "Work" && text.find("[Tab/3]") == std::string::npos;
+        },
+        10s))
+        << text;
+    EXPECT_EQ(text.find("TabName=Play"), std::string::npos) << text;
     XDo({"key", "Escape"});
     ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s));
     EXPECT_EQ(NotebookTabs(), two);
