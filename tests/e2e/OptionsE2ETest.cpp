@@ -273,9 +273,14 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
             sendKeys({"Down"});
         sendKeys({"Tab", "Down"});
     };
-    auto noRelaunch = [&] {
+    // Empty while the program runs on without a relaunch; else what happened.
+    auto relaunchSeen = [&]() -> std::string {
         SleepMs(1500);
-        return FindProcess({QM_PROGRAM_PATH, "--restart"}) == 0 && !program->Wait(1ms).has_value();
+        if (FindProcess({QM_PROGRAM_PATH, "--restart"}) != 0)
+            return "a relaunched instance runs";
+        if (const auto status = program->Wait(1ms))
+            return "the program ended with " + std::to_string(*status);
+        return "";
     };
 
     // "Toolbar settings" from Fluent 16 to Fluent 24: the toolbar changes while the program runs on.
@@ -286,7 +291,7 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
     EXPECT_NE(Config().find("ToolbarSettings2=6"), std::string::npos) << Config();
     EXPECT_TRUE(WaitUntil([&] { return !same(before, toolbarBand()); }, 5s)) << "the toolbar looks as before";
     TakeScreenshot("e2e_options_toolbar_24");
-    EXPECT_TRUE(noRelaunch());
+    EXPECT_EQ(relaunchSeen(), "");
 
     // A new theme, then Cancel: nothing stored, no relaunch.
     nextChoiceOnInterfaceRow(1);
@@ -295,7 +300,7 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
         XDo({"key", "Escape"}); // the first one only ended the choice's edit
     ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 5s));
     EXPECT_EQ(Config().find("Theme="), std::string::npos) << Config();
-    EXPECT_TRUE(noRelaunch()) << "Cancel relaunched";
+    EXPECT_EQ(relaunchSeen(), "") << "after Cancel";
 
     // General page: the language list is the eighth stop after the tree (the sound list and its button are off).
     auto pickNextLanguage = [&](const std::string& name, const std::vector<std::string>& answer) {
@@ -315,7 +320,7 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
     // Yes has the focus; No is one step back.
     pickNextLanguage("no", {"shift+Tab", "Return"});
     PressOk();
-    EXPECT_TRUE(noRelaunch()) << "No relaunched the program";
+    EXPECT_EQ(relaunchSeen(), "") << "after No";
     EXPECT_NE(Config().find("LanguageStr=en"), std::string::npos);
 
     // A new theme with OK: stored, and the program starts again.
