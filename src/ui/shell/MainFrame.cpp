@@ -175,15 +175,24 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                     SetWindowStyleFlag(GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
                     SetWindowStyleFlag(GetWindowStyleFlag() | wxSTAY_ON_TOP);
                 }
-                // On a busy start the new hints can come back from the window manager as a window shrunk to its
-                // minimum: put back the size it was shown with, now and once the window manager has answered.
+                // On a busy start the new hints can come back from the window manager, late, as a window shrunk to
+                // its minimum: put back the size it was shown with, now and while the answer may still come. Only a
+                // shrink down to the minimum counts: a size the user gives it meanwhile stays.
                 auto keepSize = [this, shown, minimum] {
-                    if (!IsMaximized() && shown.x >= minimum.x && shown.y >= minimum.y && GetSize() != shown)
+                    const wxSize now = GetSize();
+                    // A few pixels of slack: the frame's size is the toolkit's estimate around the hinted client.
+                    const bool shrunkToMinimum = now.x <= minimum.x + 8 || now.y <= minimum.y + 8;
+                    if (!IsMaximized() && shown.x >= minimum.x && shown.y >= minimum.y && now != shown &&
+                        shrunkToMinimum)
                         SetSize(shown);
                 };
                 keepSize();
-                sizeKeeper.Bind(wxEVT_TIMER, [keepSize](wxTimerEvent&) { keepSize(); });
-                sizeKeeper.StartOnce(500);
+                sizeKeeper.Bind(wxEVT_TIMER, [this, keepSize](wxTimerEvent&) {
+                    keepSize();
+                    if (++sizeKeeperTicks >= 8)
+                        sizeKeeper.Stop();
+                });
+                sizeKeeper.Start(250);
             });
         }
         event.Skip();

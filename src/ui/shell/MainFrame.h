@@ -233,6 +233,7 @@ private:
     bool listening = false;
     bool firstActivationDone = false;
     wxTimer sizeKeeper; // puts the shown size back after the first activation's size hints
+    int sizeKeeperTicks = 0;
     wxPoint screenCentre{-1, -1};
 
     // ---- Hotkeys and mouse gestures (MainFrameHotkeys.cpp) ----
