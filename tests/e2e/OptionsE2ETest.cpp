@@ -62,6 +62,12 @@ std::string ActiveWindow() {
     return FirstLine(RunCommand({"xdotool", "getactivewindow"}));
 }
 
+// The client window that holds the keyboard focus: it follows the active window a moment later, and keys sent in
+// between go to the window that had it.
+std::string FocusWindow() {
+    return FirstLine(RunCommand({"xdotool", "getwindowfocus"}));
+}
+
 // The process whose command line is exactly `argv` (a relaunched instance), 0 when none runs.
 pid_t FindProcess(const std::vector<std::string>& argv) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -119,8 +125,9 @@ protected:
     bool Activate(const std::string& window) {
         return WaitUntil(
             [&] {
-                XDo({"windowactivate", window});
-                return ActiveWindow() == window;
+                if (ActiveWindow() != window)
+                    XDo({"windowactivate", window});
+                return ActiveWindow() == window && WaitUntil([&] { return FocusWindow() == window; }, 1s);
             },
             10s);
     }
