@@ -3,6 +3,7 @@
 // as a screen reader would (toolbar tools and these buttons have no keys); "Open folder" hands the folder to
 // xdg-open (a recording one first in PATH); Preview, Delete, Delete duplicates and Compact show their counts, and
 // the database holds what they say.
+#include "common/AtspiDriver.h"
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/SessionBus.h"
@@ -33,10 +34,6 @@ const char* const kWizard = "Database cleanup wizard";
 
 fs::path DataFolder() {
     return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
-}
-
-fs::path AtspiTool() {
-    return fs::path(__FILE__).parent_path().parent_path() / "tools" / "atspi-press";
 }
 
 int CountRows(const fs::path& file) {
@@ -124,16 +121,10 @@ protected:
     }
 
     bool Press(const std::string& name, const std::string& window = kWizard) {
-        return RunCommand({"/usr/bin/python3", AtspiTool().string(), std::to_string(program->GetPid()), window, name},
-                          15s)
-            .has_value();
+        return AtspiPress(program->GetPid(), window, name);
     }
 
-    std::string Labels() {
-        return RunCommand(
-                   {"/usr/bin/python3", AtspiTool().string(), "--labels", std::to_string(program->GetPid()), kWizard})
-            .value_or("");
-    }
+    std::string Labels() { return AtspiLabels(program->GetPid(), kWizard); }
 
     bool WaitForLabel(const std::string& text) {
         return WaitUntil([&] { return Labels().find(text) != std::string::npos; }, 15s);
@@ -147,7 +138,7 @@ protected:
 } // namespace
 
 TEST_F(CleanupWizardE2ETest, OneWizardPreviewDeleteDuplicatesCompactAndTheFolder) {
-    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
+    if (!HasAtspiDriver()) {
         GTEST_SKIP() << "python3-gi is missing";
     }
     SeedHistory();

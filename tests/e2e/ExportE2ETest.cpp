@@ -1,6 +1,7 @@
 // Saving clips to files in the real program: xclip copies texts with CR LF, a lone CR and a lone LF, a file list and
 // a PNG; Ctrl+A and Ctrl+Shift+S open the export wizard, whose buttons are pressed through the accessibility bus.
 // The files are read byte by byte, by python3 as strict UTF-8, and the pictures by ImageMagick.
+#include "common/AtspiDriver.h"
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
 #include "common/SessionBus.h"
@@ -33,10 +34,6 @@ const char* const kRule = "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=
 
 fs::path DataFolder() {
     return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
-}
-
-fs::path AtspiTool() {
-    return fs::path(__FILE__).parent_path().parent_path() / "tools" / "atspi-press";
 }
 
 std::string ReadFile(const fs::path& p) {
@@ -167,17 +164,10 @@ protected:
     }
 
     bool Press(const std::string& name, const std::string& role = "push button") {
-        return RunCommand(
-                   {"/usr/bin/python3", AtspiTool().string(), std::to_string(program->GetPid()), kWizard, name, role},
-                   15s)
-            .has_value();
+        return AtspiPress(program->GetPid(), kWizard, name, role);
     }
 
-    std::string Labels() {
-        return RunCommand(
-                   {"/usr/bin/python3", AtspiTool().string(), "--labels", std::to_string(program->GetPid()), kWizard})
-            .value_or("");
-    }
+    std::string Labels() { return AtspiLabels(program->GetPid(), kWizard); }
 
     // Opens the wizard over all clips, chooses separate files when asked (and the picture format by its index in the
     // list), and runs the export; the result texts.
@@ -191,8 +181,7 @@ protected:
         }
         if (imageFormat > 0) {
             SleepMs(300); // the format list is enabled on the next idle
-            EXPECT_TRUE(RunCommand({"/usr/bin/python3", AtspiTool().string(), "--choose",
-                                    std::to_string(program->GetPid()), kWizard, std::to_string(imageFormat)}));
+            EXPECT_TRUE(AtspiChoose(program->GetPid(), kWizard, imageFormat));
         }
         EXPECT_TRUE(Press("Next >"));
         EXPECT_TRUE(Press("Next >"));
@@ -217,7 +206,7 @@ protected:
 } // namespace
 
 TEST_F(ExportE2ETest, FailureThenOneFileThenSeparateFilesThenOnePicture) {
-    if (!RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
+    if (!HasAtspiDriver()) {
         GTEST_SKIP() << "python3-gi is missing";
     }
     // The chosen folder is a regular file at first: nothing can be written below it.

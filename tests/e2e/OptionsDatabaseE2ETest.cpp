@@ -6,6 +6,7 @@
 // On the Problem applications page the running xclip is added from the Add button's menu: after OK its copies are no
 // longer captured while xsel's still are. New tab takes a path typed into GTK's file chooser; the tab it adds, Move up
 // and Delete tab show in the main window's notebook, read there by walking the tabs with Ctrl+Page Down.
+#include "common/AtspiDriver.h"
 #include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/SessionBus.h"
@@ -31,10 +32,6 @@ using namespace qm::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-fs::path AtspiTool() {
-    return fs::path(__FILE__).parent_path().parent_path() / "tools" / "atspi-press";
-}
 
 // "<starred> <text>" for each clip of the history, oldest first; "?" when the file cannot be read.
 std::string Clips(const fs::path& file) {
@@ -160,8 +157,7 @@ protected:
     }
 
     bool Press(const std::string& name, const std::string& window, const std::string& role = "push button") {
-        return RunCommand({"/usr/bin/python3", AtspiTool().string(), std::to_string(Pid()), window, name, role}, 15s)
-            .has_value();
+        return AtspiPress(Pid(), window, name, role);
     }
 
     // The Actions tool drops its menu; the item is chosen from it.
@@ -169,10 +165,7 @@ protected:
 
     // Puts the text into the window's field of that index (password fields count too).
     bool SetText(const std::string& window, int index, const std::string& text) {
-        return RunCommand({"/usr/bin/python3", AtspiTool().string(), "--text", std::to_string(Pid()), window,
-                           std::to_string(index), text},
-                          15s)
-            .has_value();
+        return AtspiSetText(Pid(), window, index, text);
     }
 
     // The main window's tab captions in notebook order, read from its title while walking the tabs with Ctrl+Tab
@@ -209,10 +202,7 @@ protected:
         return titles;
     }
 
-    std::string Labels(const std::string& window) {
-        return RunCommand({"/usr/bin/python3", AtspiTool().string(), "--labels", std::to_string(Pid()), window})
-            .value_or("");
-    }
+    std::string Labels(const std::string& window) { return AtspiLabels(Pid(), window); }
 
     std::unique_ptr<Subprocess> program;
     std::vector<std::unique_ptr<Subprocess>> owners;
@@ -224,7 +214,7 @@ protected:
 } // namespace
 
 TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpNowAndSetPassword) {
-    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
+    if (!HasAtspiDriver()) {
         GTEST_SKIP() << "python3-gi is missing";
     }
     SeedStarredClip();
@@ -294,7 +284,7 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpN
 }
 
 TEST_F(OptionsDatabaseE2ETest, AfterOkTheAddedXclipIsIgnoredWhileXselIsCaptured) {
-    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
+    if (!HasAtspiDriver()) {
         GTEST_SKIP() << "python3-gi is missing";
     }
     StartProgram("Problem applications");
@@ -325,7 +315,7 @@ TEST_F(OptionsDatabaseE2ETest, AfterOkTheAddedXclipIsIgnoredWhileXselIsCaptured)
 }
 
 TEST_F(OptionsDatabaseE2ETest, NewTabFromATypedPathMoveUpAndDeleteTabShowInTheNotebook) {
-    if (!fs::exists("/usr/bin/python3") || !RunCommand({"/usr/bin/python3", "-c", "import gi"})) {
+    if (!HasAtspiDriver()) {
         GTEST_SKIP() << "python3-gi is missing";
     }
     StartProgram();

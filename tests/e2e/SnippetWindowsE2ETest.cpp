@@ -3,8 +3,10 @@
 // success message (Cancel by default, OK opening the folder through xdg-open) and its failure message.
 #include "common/ProgramConfig.h"
 #include "common/Screenshot.h"
+#include "common/SnippetsFile.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/TestPictures.h"
 #include "core/clip/DropFiles.h"
 #include "core/clip/MCContentDataBase.h"
 #include "core/clip/StandardClipboardFormats.h"
@@ -73,33 +75,6 @@ std::optional<Row> RowNamed(const fs::path& file, const std::string& name) {
     }
 }
 
-// A 24-bit bottom-up picture: a gradient inside a dark frame.
-std::string Dib24(int width, int height) {
-    const int stride = (width * 3 + 3) & ~3;
-    std::string bytes;
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    put32(40);
-    put32(static_cast<std::uint32_t>(width));
-    put32(static_cast<std::uint32_t>(height));
-    bytes += std::string("\x01\x00\x18\x00", 4);
-    for (int i = 0; i < 6; ++i)
-        put32(i == 1 ? static_cast<std::uint32_t>(stride * height) : 0);
-    for (int y = 0; y < height; ++y) {
-        std::string row(static_cast<size_t>(stride), '\0');
-        for (int x = 0; x < width; ++x) {
-            const bool edge = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
-            row[x * 3 + 0] = static_cast<char>(edge ? 40 : 255 * y / height);
-            row[x * 3 + 1] = static_cast<char>(edge ? 40 : 140);
-            row[x * 3 + 2] = static_cast<char>(edge ? 40 : 255 * x / width);
-        }
-        bytes += row;
-    }
-    return bytes;
-}
-
 // The stored clip format of one format.
 wxMemoryBuffer StoredClip(std::uint32_t id, const std::string& bytes) {
     MCContentDataBase content;
@@ -122,16 +97,8 @@ protected:
         fs::create_directories(DataFolder());
         file = DataFolder() / "work.sdb";
         backups = DataFolder() / "SnippetBackups";
-        fs::remove(file);
         fs::remove_all(backups);
-        wxSQLite3Database db;
-        db.Open(wxString::FromUTF8(file.string()));
-        db.ExecuteUpdate("CREATE TABLE common(id INTEGER PRIMARY KEY AUTOINCREMENT,pid INTEGER not null default 0,"
-                         "pos INTEGER not null default 1000,type INTEGER not null default 2,name TEXT not null "
-                         "default '',data TEXT not null default '',description TEXT not null default '');");
-        db.ExecuteUpdate("INSERT INTO common (pid, pos, type, name, data) VALUES (0, 1, 2, 'First', 'one'), "
-                         "(0, 2, 2, 'Second', 'two'), (0, 3, 2, 'Third', 'three')");
-        db.Close();
+        WritePlainSnippetsFile(file);
 
         // xdg-open records what it was asked to open.
         bin = GetTemporaryHome() / "bin";

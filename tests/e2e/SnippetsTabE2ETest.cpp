@@ -2,6 +2,7 @@
 // (SIGTERM or SIGINT right after an edit): the snippets file holds the edit.
 #include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
+#include "common/SnippetsFile.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/XdoTool.h"
@@ -50,16 +51,7 @@ protected:
             GTEST_SKIP() << "the main window does not make snippets tabs yet";
         fs::create_directories(ProgramDataFolder());
         file = ProgramDataFolder() / "work.sdb";
-        fs::remove(file);
-        // A plain snippets file as the program writes it: table "common" with three text snippets.
-        wxSQLite3Database db;
-        db.Open(wxString::FromUTF8(file.string()));
-        db.ExecuteUpdate("CREATE TABLE common(id INTEGER PRIMARY KEY AUTOINCREMENT,pid INTEGER not null default 0,"
-                         "pos INTEGER not null default 1000,type INTEGER not null default 2,name TEXT not null "
-                         "default '',data TEXT not null default '',description TEXT not null default '');");
-        db.ExecuteUpdate("INSERT INTO common (pid, pos, type, name, data) VALUES (0, 1, 2, 'First', 'one'), "
-                         "(0, 2, 2, 'Second', 'two'), (0, 3, 2, 'Third', 'three')");
-        db.Close();
+        WritePlainSnippetsFile(file);
     }
 
     void TearDown() override {

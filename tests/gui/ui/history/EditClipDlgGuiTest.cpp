@@ -2,6 +2,8 @@
 // what each save stores, when saves are possible, pictures fitted and at actual size, and the window's lifetime.
 #include "gui/ui/history/HistoryTabFixture.h"
 
+#include "common/TestPictures.h"
+
 #include "core/clip/DropFiles.h"
 #include "core/clip/StandardClipboardFormats.h"
 #include "core/clip/Utf16Text.h"
@@ -35,44 +37,6 @@ std::shared_ptr<MCFormatData> Format(std::uint32_t id, const void* bytes, size_t
     return format;
 }
 
-// A 24-bit bottom-up picture with a gradient and a frame, so fitting and scrolling show.
-wxMemoryBuffer Dib24(int width, int height) {
-    const int stride = (width * 3 + 3) & ~3;
-    std::vector<std::uint8_t> bytes;
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
-    };
-    auto put16 = [&](std::uint16_t v) {
-        bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    put32(40);
-    put32(static_cast<std::uint32_t>(width));
-    put32(static_cast<std::uint32_t>(height));
-    put16(1);
-    put16(24);
-    put32(0);
-    put32(static_cast<std::uint32_t>(stride * height));
-    put32(2835);
-    put32(2835);
-    put32(0);
-    put32(0);
-    std::vector<std::uint8_t> row(static_cast<size_t>(stride));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool edge = x < 4 || y < 4 || x >= width - 4 || y >= height - 4;
-            row[x * 3 + 0] = static_cast<std::uint8_t>(edge ? 0 : 255 * y / height);  // blue
-            row[x * 3 + 1] = static_cast<std::uint8_t>(edge ? 0 : 120);               // green
-            row[x * 3 + 2] = static_cast<std::uint8_t>(edge ? 200 : 255 * x / width); // red
-        }
-        bytes.insert(bytes.end(), row.begin(), row.end());
-    }
-    wxMemoryBuffer dib(0);
-    dib.AppendData(bytes.data(), bytes.size());
-    return dib;
-}
-
 MCContentData HtmlClip() {
     MCContentData clip = TabTextClip("Hello <world>");
     const qm::platform::Bytes html = qm::platform::WrapCfHtml("<b>Hello</b> &lt;world&gt;", "https://example.org/");
@@ -94,8 +58,8 @@ MCContentData RtfClip() {
 
 MCContentData ImageClip(int width, int height) {
     MCContentData clip;
-    const wxMemoryBuffer dib = Dib24(width, height);
-    clip.AddFormat(Format(CF_DIB, dib.GetData(), dib.GetDataLen()));
+    const std::string dib = Dib24(width, height);
+    clip.AddFormat(Format(CF_DIB, dib.data(), dib.size()));
     clip.type = ClipTypeImage;
     clip.title = wxString::Format("Picture %dx%d", width, height);
     clip.description = clip.title;
