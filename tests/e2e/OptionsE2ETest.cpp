@@ -143,13 +143,17 @@ protected:
         return Activate(mainWindow);
     }
 
-    // F4 in the main window; the dialog's window once it is the active one.
+    // F4 in the main window; the dialog's window once it is the active one and holds the keyboard.
     std::string OpenOptions() {
         EXPECT_TRUE(ShowMain());
         XDo({"key", "F4"});
         std::string dialog;
         EXPECT_TRUE(WaitUntil(
-            [&] { return !(dialog = VisibleWindow(Pid(), "^Options$")).empty() && ActiveWindow() == dialog; }, 10s))
+            [&] {
+                return !(dialog = VisibleWindow(Pid(), "^Options$")).empty() && ActiveWindow() == dialog &&
+                       FocusWindow() == dialog;
+            },
+            10s))
             << "no options dialog";
         SleepMs(200);
         return dialog;
