@@ -4,6 +4,7 @@
 #include "app/MyApp.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MyClipboardBaseFormatFilter.h"
+#include "core/macros/SnippetMacros.h"
 #include "platform/api/Platform.h"
 #include "ui/history/CHFrame.h"
 #include "ui/history/MyTreeBase.h"
@@ -59,6 +60,13 @@ qm::platform::Windows* DesktopWindows() {
 
 int Scaled(int value, double scale) {
     return static_cast<int>(std::lround(value * scale));
+}
+
+// The history that snippet macros read: the window's history tab while its database is open. Looked up at each read,
+// so a tab that is locked, removed or replaced never hands out a closed or freed provider.
+MyDataProvider* OpenHistoryOfMainWindow() {
+    CHFrame* tab = pMainFrame ? pMainFrame->pHistoryTab : nullptr;
+    return tab && tab->IsDatabaseOpen() ? tab->pProvider.get() : nullptr;
 }
 
 // SaveOptions acts once per run, whichever way out comes first.
@@ -122,6 +130,7 @@ MainFrame::~MainFrame() {
         pClipMenu->Destroy();
         pClipMenu = nullptr;
     }
+    qm::SetMacroHistoryProvider(nullptr);
     SetHistoryTabHost(nullptr);
     SetMainWindowCalls(nullptr);
     if (pMainFrame == this)
@@ -201,6 +210,7 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     const double lastVersion = config.ReadDouble("/updates/version", 0);
     SetHistoryTabHost(this);
     SetMainWindowCalls(this);
+    qm::SetMacroHistoryProvider(OpenHistoryOfMainWindow);
     InitDialog();
     LoadOptions();
     CreateControls();

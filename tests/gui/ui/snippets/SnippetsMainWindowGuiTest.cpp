@@ -8,6 +8,7 @@
 #include "common/TempHome.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MyClipboardBase.h"
+#include "core/macros/SnippetMacros.h"
 #include "core/snippets/SNDataBase.h"
 #include "core/snippets/SNDataProvider.h"
 #include "gui/ui/kit/KitTestSupport.h"
@@ -202,6 +203,51 @@ TEST_F(SnippetsMainWindowTest, EnterPastesIntoTheWindowTheUserCameFrom) {
         out.pop_back();
     EXPECT_EQ(out, "Goodbye");
     EXPECT_EQ(ReadClipboard(), "from before");
+}
+
+TEST_F(SnippetsMainWindowTest, HistoryMacrosPasteTheTextOfTheWindowsHistoryTab) {
+    const fs::path file = Seed("work.sdb", {{"Hello", "Hello there"}, {"Bye", "Goodbye"}, {"Newest", "[{{CLIPTEXT 1}}]"}});
+    Start(Kshown() + "[Tab/2]\ntype=2\nTabName=Work snippets\nDBPath=" + file.string() + "\n");
+    SNFrame* tab = SnippetsTab(1);
+    ASSERT_NE(tab, nullptr);
+    auto expand = [](const char* text) {
+        qm::PlainTextBuffer buffer(text);
+        qm::ExpandSnippetMacros(buffer);
+        return buffer.GetText().utf8_string();
+    };
+    Subprocess zenity({"zenity", "--entry", "--title", "Paste target", "--text", "Paste here"}, true);
+    std::string target;
+    ASSERT_TRUE(
+        kit::PumpUntil([&] { return !(target = FindWindow(".", zenity.GetPid()).value_or("")).empty(); }, 10000));
+    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target}));
+    ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == target; }));
+    ASSERT_TRUE(RunCommand({"sh", "-c", "printf %s 'older clip' | xclip -selection clipboard >/dev/null 2>&1"}));
+    ASSERT_TRUE(kit::PumpUntil([&] { return expand("{{CLIPTEXT 1}}") == "older clip"; }, 5000));
+    ASSERT_TRUE(RunCommand({"sh", "-c", "printf %s 'newest clip' | xclip -selection clipboard >/dev/null 2>&1"}));
+    ASSERT_TRUE(kit::PumpUntil([&] { return expand("{{CLIPTEXT 1}}") == "newest clip"; }, 5000))
+        << "the history tab captures the copy";
+    EXPECT_EQ(expand("{{CLIPTEXT 2}}"), "older clip");
+
+    frame->ShowMainWindow();
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsInFront(); }));
+    Show(tab);
+    tab->pTree->SetFocus();
+    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pTree->HasFocus(); }));
+    ASSERT_TRUE(kit::XDo({"type", "--delay", "80", "newest"}));
+    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pTree->GetItemText(tab->pTree->GetSelection()) == "Newest"; }));
+    ASSERT_TRUE(kit::XDo({"key", "Return"}));
+    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pasteCount == 1; }, 10000));
+    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target, "key", "--clearmodifiers", "Return"}));
+    kit::PumpUntil([&] { return zenity.Wait(std::chrono::milliseconds(1)).has_value(); }, 5000);
+    std::string out = zenity.ReadOutput();
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    EXPECT_EQ(out, "[newest clip]");
+
+    // Without the window there is no history to read.
+    frame->Destroy();
+    ASSERT_TRUE(kit::PumpUntil([&] { return !frame; }, 3000));
+    EXPECT_EQ(expand("[{{CLIPTEXT 1}}]"), "[]");
 }
 
 TEST_F(SnippetsMainWindowTest, CopyToAnotherDatabaseAsksWhichAndSelectsTheCopy) {
