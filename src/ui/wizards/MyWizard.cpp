@@ -127,6 +127,13 @@ MyWizard::MyWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos) : hotkey
     Create(parent, id, _("Configuration Wizard for Quillmere"), wxBitmapBundle(), pos,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxDIALOG_NO_PARENT);
     CreatePages();
+    // The toolkit enables Back by the page a modal run started with; shown modelessly, Back on the first page would
+    // end the wizard for good.
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
+        if (wxWindow* back = FindWindow(wxID_BACKWARD))
+            back->Enable(HasPrevPage(event.GetPage()));
+        event.Skip();
+    });
 }
 
 MyWizard::~MyWizard() {

@@ -116,6 +116,7 @@ TEST_F(MyWizardGuiTest, SevenPagesForwardAndBackWithAScreenshotOfEach) {
         EXPECT_EQ(wizard->GetTitle(), "Configuration Wizard for Quillmere");
         EXPECT_EQ(wizard->GetParent(), nullptr);
         EXPECT_FALSE(wizard->IsModal());
+        EXPECT_FALSE(wizard->FindWindow(wxID_BACKWARD)->IsEnabled()) << "nothing before the first page";
         auto* theme = wxDynamicCast(Page()->FindWindow(COMBO_ID_THEME), wxChoice);
         ASSERT_NE(theme, nullptr);
         EXPECT_EQ(theme->GetSelection(), dark ? 2 : 1);
