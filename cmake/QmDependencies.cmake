@@ -68,6 +68,8 @@ qm_require_pkg(curl libcurl libcurl4-openssl-dev)
 # Translations: catalogs compiled from our .po files, and the template of every translatable text.
 find_program(QM_MSGFMT msgfmt)
 find_program(QM_XGETTEXT xgettext)
+find_program(QM_MSGMERGE msgmerge)
+find_program(QM_MSGCMP msgcmp)
 if(NOT QM_MSGFMT)
     message(FATAL_ERROR "Missing msgfmt: install the Debian package 'gettext'.")
 endif()

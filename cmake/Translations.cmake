@@ -14,15 +14,21 @@ foreach(po IN LISTS QM_PO_FILES)
 endforeach()
 add_custom_target(quillmere_languages ALL DEPENDS ${QM_MO_FILES})
 
-if(QM_XGETTEXT)
-    file(GLOB_RECURSE QM_TRANSLATABLE_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
-        ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
-    list(SORT QM_TRANSLATABLE_SOURCES)
+# The "pot" target collects the texts of the whole source into messages.pot (cmake/CollectTexts.cmake) and merges
+# them into every translation, where new texts wait untranslated; the Catalogs check fails until they are translated.
+if(QM_XGETTEXT AND QM_MSGMERGE)
+    set(QM_POT_FILE ${CMAKE_SOURCE_DIR}/resources/languages/messages.pot)
+    set(QM_MERGE_COMMANDS "")
+    foreach(po IN LISTS QM_PO_FILES)
+        get_filename_component(code ${po} NAME_WE)
+        if(NOT code STREQUAL "en") # English is the texts themselves
+            list(APPEND QM_MERGE_COMMANDS COMMAND ${QM_MSGMERGE} --quiet --update --backup=none ${po} ${QM_POT_FILE})
+        endif()
+    endforeach()
     add_custom_target(pot
-        COMMAND ${QM_XGETTEXT} --from-code=UTF-8 --language=C++ --keyword=_ --keyword=wxTRANSLATE
-            --keyword=wxPLURAL:1,2 --keyword=wxGETTEXT_IN_CONTEXT:1c,2 --add-comments=TRANSLATORS: --sort-by-file
-            --package-name=Quillmere --msgid-bugs-address=https://quillmere.example.org/feedback/ --add-location=file -o resources/languages/messages.pot
-            ${QM_TRANSLATABLE_SOURCES}
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DXGETTEXT=${QM_XGETTEXT} -DOUTPUT=${QM_POT_FILE}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CollectTexts.cmake
+        ${QM_MERGE_COMMANDS}
         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-        COMMENT "Collecting the translatable texts into resources/languages/messages.pot")
+        COMMENT "Collecting the translatable texts into resources/languages/messages.pot and the translations")
 endif()

@@ -218,8 +218,9 @@ void CHFrame::CreateControls() {
     pAppText = pAppBox->editor;
     pAdvancedSizer->Add(pAppBox, 1, wxEXPAND | wxRIGHT, FromDIP(6));
     wxArrayString formats;
-    for (const char* text : {"Any format", "Any text format", "Plain text", "Rich Text (RTF)", "HTML", "Image",
-                             "List of files", "Unknown data format"})
+    for (const char* text : {wxTRANSLATE("Any format"), wxTRANSLATE("Any text format"), wxTRANSLATE("Plain text"),
+                             wxTRANSLATE("Rich Text (RTF)"), wxTRANSLATE("HTML"), wxTRANSLATE("Image"),
+                             wxTRANSLATE("List of files"), wxTRANSLATE("Unknown data format")})
         formats.Add(wxGetTranslation(text));
     pFormatCombo = new FluentComboBox(this, ID_CH_FORMAT_COMBO, formats);
     pFormatCombo->SetName("Clip format");

@@ -41,6 +41,18 @@ public:
 
 const wxColour kCaptionColour(255, 193, 37);
 
+// Widens the tree to show the whole label of an item: translated labels (German "Zwischenablage-Verlauf") are longer
+// than the English ones its width was chosen for.
+void FitTreeToItem(wxTreeCtrl* tree, const wxTreeItemId& item) {
+    int depth = 0; // the hidden root counts: the lines at the root take one step
+    for (wxTreeItemId parent = tree->GetItemParent(item); parent.IsOk(); parent = tree->GetItemParent(parent))
+        ++depth;
+    const int needed = depth * static_cast<int>(tree->GetIndent()) + static_cast<int>(tree->GetSpacing()) +
+                       tree->GetTextExtent(tree->GetItemText(item)).x + tree->FromDIP(24);
+    if (needed > tree->GetMinSize().x)
+        tree->SetMinSize(wxSize(needed, -1));
+}
+
 } // namespace
 
 COPDummyFolder::COPDummyFolder(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -139,7 +151,9 @@ void COptionsDlg::CreateControls() {
 wxTreeItemId COptionsDlg::AppendPage(const wxTreeItemId& parent, const wxString& label, wxWindow* page,
                                      wxSize& largest) {
     AddPage(page, largest);
-    return pTree->AppendItem(parent, label, -1, -1, new wxOPTreeItemData(page));
+    const wxTreeItemId item = pTree->AppendItem(parent, label, -1, -1, new wxOPTreeItemData(page));
+    FitTreeToItem(pTree, item);
+    return item;
 }
 
 void COptionsDlg::CreatePagesAndFillTree() {

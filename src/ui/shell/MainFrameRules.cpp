@@ -2,6 +2,7 @@
 
 #include <wx/confbase.h>
 #include <wx/filename.h>
+#include <wx/translation.h>
 
 namespace qm::shell {
 
@@ -223,10 +224,11 @@ wxString BuildAboutPage(const wxString& page, const AboutValues& values,
                         const std::function<wxString(const wxString&)>& translate) {
     wxString text = page;
     // The phrases first: the links put in below must stay as they are.
-    for (const char* phrase : {"Take full control over your clipboard history", "Version", "Release date", "Web Site",
-                               "Support", "contact us", "useful tips", "Close window"})
+    for (const char* phrase : {wxTRANSLATE("Take full control over your clipboard history"), wxTRANSLATE("Version"),
+                               wxTRANSLATE("Release date"), wxTRANSLATE("Web Site"), wxTRANSLATE("Support"),
+                               wxTRANSLATE("contact us"), wxTRANSLATE("useful tips"), wxTRANSLATE("Close window")})
         text.Replace(phrase, translate(phrase));
-    text.Replace("become a fan", translate("Like!"));
+    text.Replace("become a fan", translate(wxTRANSLATE("Like!")));
     text.Replace("%Logo%", values.logoUrl);
     text.Replace("%Ver%", values.versionText);
     text.Replace("%Date%", values.releaseDate);

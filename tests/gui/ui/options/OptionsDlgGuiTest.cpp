@@ -41,6 +41,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
@@ -656,6 +657,51 @@ TEST_F(OptionsDlgTest, ScreenshotsOfEveryPageLightAndDark) {
     }
     ApplyThemeSetting(1);
 }
+
+#ifdef QM_RESOURCE_ARCHIVE
+TEST_F(OptionsDlgTest, GermanLabelsFitTheTreeAndThePages) {
+    // The German catalog of the build, as the program loads it.
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+        wxString::FromUTF8((fs::path(QM_RESOURCE_ARCHIVE).parent_path() / "Languages").string()));
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->SetLanguage("de");
+    ASSERT_TRUE(translations->AddCatalog("messages"));
+    fs::create_directories(folder / "Languages" / "de");
+    fs::create_directories(folder / "Languages" / "en");
+    UseConfig("[Options]\nConfigOK=1\n[Options/Localization]\nLanguageStr=de\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\n");
+    COptionsDlg& d = Open();
+    ASSERT_TRUE(kit::ShowActive(&d));
+    Pump(200);
+    EXPECT_EQ(d.GetTitle(), "Optionen");
+    wxTreeCtrl* tree = d.pTree;
+    const wxTreeItemId history = FindTreeItemByText(tree, "Zwischenablage-Verlauf");
+    ASSERT_TRUE(history.IsOk());
+    for (const wxTreeItemId& item : {history, FindTreeItemByText(tree, "Problem-Anwendungen")}) {
+        wxRect rect;
+        ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+        EXPECT_LE(rect.GetRight(), tree->GetClientSize().x) << tree->GetItemText(item);
+    }
+    // Every check box of the General page shows its whole label.
+    for (wxWindow* child : d.pGeneral->GetChildren()) {
+        if (auto* box = wxDynamicCast(child, wxCheckBox)) {
+            EXPECT_GE(box->GetSize().x, box->GetBestSize().x) << box->GetLabel();
+        }
+    }
+    kit::GrabScreen("options_general_de");
+    const std::pair<const char*, const char*> pages[] = {
+        {"Tastenkürzel", "hotkeys"}, {"Zwischenablage-Verlauf", "history_tab"},
+        {"Textbausteine", "tab"},    {"Oberfläche", "interface"},
+        {"Einfügen", "paste"},       {"Erweitert", "advanced"}};
+    for (const auto& [label, name] : pages) {
+        Select(wxString::FromUTF8(label));
+        Pump(150);
+        kit::GrabScreen(std::string("options_") + name + "_de");
+    }
+    dialog.reset();
+    wxTranslations::Set(nullptr);
+}
+#endif
 
 TEST_F(OptionsDlgTest, TheDelayFieldTakesThreeTypedDigitsAndCorrectsItself) {
     UseConfig("[Options]\nConfigOK=1\nSleep=1500\n");
