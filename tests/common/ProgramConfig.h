@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace qm::test {
 
@@ -22,6 +24,28 @@ inline void AnswerLanguageQuestion() {
     std::filesystem::permissions(folder / "quillmere.cfg",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);
+}
+
+// The place of a language among the folders of "Languages": the program lists them in the order the file system
+// gives, and so does this; -1 when the folder is missing.
+inline int LanguagePosition(const std::filesystem::path& languages, const std::string& code) {
+    int position = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(languages)) {
+        if (!entry.is_directory())
+            continue;
+        if (entry.path().filename() == code)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
+// The keys that pick a language in a list that shows the folders of "Languages": Home, then Down to its place.
+inline std::vector<std::string> KeysToLanguage(const std::filesystem::path& languages, const std::string& code) {
+    std::vector<std::string> keys{"Home"};
+    for (int i = LanguagePosition(languages, code); i > 0; --i)
+        keys.push_back("Down");
+    return keys;
 }
 
 } // namespace qm::test

@@ -90,6 +90,16 @@ pid_t FindProcess(const std::vector<std::string>& argv) {
 
 const std::string kMainWindowTitle = "^Quillmere \\(.*\\)$";
 
+fs::path LanguagesFolder() {
+    return fs::path(QM_PROGRAM_PATH).parent_path() / "Languages";
+}
+
+// The arrow key that moves a list of the languages beside the program from one of them to the next one towards the
+// other (the list follows the folders' order).
+const char* TowardsLanguage(const std::string& from, const std::string& to) {
+    return LanguagePosition(LanguagesFolder(), to) > LanguagePosition(LanguagesFolder(), from) ? "Down" : "Up";
+}
+
 class OptionsE2E : public testing::Test {
 protected:
     void SetUp() override {
@@ -144,13 +154,13 @@ protected:
     }
 
     // F4 in the main window; the dialog's window once it is the active one and holds the keyboard.
-    std::string OpenOptions() {
+    std::string OpenOptions(const std::string& title = "^Options$") {
         EXPECT_TRUE(ShowMain());
         XDo({"key", "F4"});
         std::string dialog;
         EXPECT_TRUE(WaitUntil(
             [&] {
-                return !(dialog = VisibleWindow(Pid(), "^Options$")).empty() && ActiveWindow() == dialog &&
+                return !(dialog = VisibleWindow(Pid(), title)).empty() && ActiveWindow() == dialog &&
                        FocusWindow() == dialog;
             },
             10s))
@@ -160,9 +170,27 @@ protected:
     }
 
     // Return presses the default button, OK; waits until the dialog has gone.
-    void PressOk() {
+    void PressOk(const std::string& title = "^Options$") {
         XDo({"key", "Return"});
-        EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Options$").empty(); }, 10s)) << "still open";
+        EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), title).empty(); }, 10s)) << "still open";
+    }
+
+    // The relaunched instance once the running one has gone; false when none came.
+    bool AwaitRelaunch() {
+        const pid_t before = Pid();
+        if (!WaitUntil(
+                [&] {
+                    const pid_t now = FindProcess({QM_PROGRAM_PATH, "--restart"});
+                    if (now != 0 && now != before)
+                        relaunched = now;
+                    return relaunched != 0 && relaunched != before;
+                },
+                30s))
+            return false;
+        // The first instance is our child: gone once it is reaped.
+        if (before == program->GetPid())
+            return program->Wait(30s).has_value();
+        return WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(before)); }, 30s);
     }
 
     std::string Config() { return ReadText(DataFolder() / "quillmere.cfg"); }
@@ -316,7 +344,7 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
     // General page: the language list is the eighth stop after the tree (the sound list and its button are off).
     auto pickNextLanguage = [&](const std::string& name, const std::vector<std::string>& answer) {
         OpenOptions();
-        sendKeys({"Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Down"});
+        sendKeys({"Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", TowardsLanguage("en", "de")});
         std::string question;
         EXPECT_TRUE(WaitUntil([&] { return !(question = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
             << "no question";
@@ -451,4 +479,57 @@ TEST_F(OptionsE2E, APortableCopyInAFolderWithSpacesAndCapitalsStartsWithTheSessi
     XDo({"key", "alt+r"});
     PressOk();
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(AutostartFile()); }, 5s)) << "the entry stayed:\n" << entry;
+}
+
+TEST_F(OptionsE2E, TheFirstStartOffersEnglishAndGermanAndTheGeneralPageSwitchesBackToEnglish) {
+    std::ofstream(DataFolder() / "quillmere.cfg")
+        << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nShowTooltipInMainWindow=0\n[Stat]\nWizard=1\n";
+    program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
+    std::string question;
+    ASSERT_TRUE(WaitUntil([&] { return !(question = VisibleWindow(Pid(), "^Quillmere:  Language$")).empty(); }, 20s))
+        << "no language question";
+    ASSERT_TRUE(Activate(question));
+    SleepMs(300);
+    TakeScreenshot("e2e_language_question");
+    std::vector<std::string> keys{"key", "--delay", "100"};
+    for (const std::string& key : KeysToLanguage(LanguagesFolder(), "de"))
+        keys.push_back(key);
+    keys.push_back("Return");
+    XDo(keys);
+
+    // German: the main window's tab, the options dialog and its General page.
+    ASSERT_TRUE(WaitUntil([&] { return !(mainWindow = VisibleWindow(Pid(), kMainWindowTitle)).empty(); }, 20s));
+    EXPECT_EQ(
+        FirstLine(RunCommand({"xdotool", "getwindowname", mainWindow})).rfind("Quillmere (Zwischenablage-Verlauf", 0),
+        0u)
+        << "the main window is not in German";
+    EXPECT_NE(Config().find("LanguageStr=de"), std::string::npos) << Config();
+    OpenOptions("^Optionen$");
+    TakeScreenshot("e2e_language_general_de");
+    // The language list is the eighth stop after the tree (the sound list and its button are off); Yes has the focus.
+    for (const char* key :
+         {"Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", TowardsLanguage("de", "en")}) {
+        XDo({"key", key});
+        SleepMs(150);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !(question = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
+        << "no question";
+    SleepMs(300);
+    TakeScreenshot("e2e_language_switch_question_de");
+    Activate(question);
+    XDo({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 5s));
+    PressOk("^Optionen$");
+    ASSERT_TRUE(AwaitRelaunch()) << "no relaunch after the new language";
+    EXPECT_NE(Config().find("LanguageStr=en"), std::string::npos) << Config();
+
+    // English again, and the General page offers German still.
+    ASSERT_TRUE(ShowMain()) << "the relaunched instance shows no window";
+    EXPECT_EQ(FirstLine(RunCommand({"xdotool", "getwindowname", mainWindow})).rfind("Quillmere (Clipboard history", 0),
+              0u)
+        << "the relaunched instance is not in English";
+    OpenOptions();
+    TakeScreenshot("e2e_language_general_en");
+    PressOk();
+    EXPECT_NE(Config().find("LanguageStr=en"), std::string::npos) << Config();
 }

@@ -179,8 +179,12 @@ TEST(Localisation, TheFirstStartAsksAndGermanGivesGermanTexts) {
     ASSERT_TRUE(WaitForVisible(program.GetPid(), "^Quillmere:  Language$")) << "no language question";
     const std::string question = VisibleWindow(program.GetPid(), "^Quillmere:  Language$");
     RunCommand({"xdotool", "windowactivate", "--sync", question});
-    // German is the only language beside the program, and selected.
-    RunCommand({"xdotool", "key", "Home", "Return"});
+    // English and German lie beside the program: German picked.
+    std::vector<std::string> keys{"xdotool", "key"};
+    for (const std::string& key : KeysToLanguage(fs::path(QM_PROGRAM_PATH).parent_path() / "Languages", "de"))
+        keys.push_back(key);
+    keys.push_back("Return");
+    RunCommand(keys);
 
     ASSERT_TRUE(WaitForVisible(program.GetPid(), "^Quillmere Nach neuen Versionen suchen$"))
         << "the update check's message is not in German";

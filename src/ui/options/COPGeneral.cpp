@@ -129,8 +129,10 @@ void COPGeneral::LoadOptions() {
     const int stored = CLocalizationHelper::FindStoredLanguage();
     loaded.initialLanguage = stored >= 0 ? stored : wxLANGUAGE_ENGLISH;
     confirmedLanguage = loaded.initialLanguage;
-    const int index = CLocalizationHelper::FindIndexOrDefault(languageIds, loaded.initialLanguage);
-    if (index >= 0)
+    // A stored language that has no folder here selects nothing: English selected in its place would be written by
+    // OK and relaunch the program in a language the user never picked.
+    const int index = languageIds.Index(loaded.initialLanguage);
+    if (index != wxNOT_FOUND)
         pLanguage->SetSelection(index);
 }
 
@@ -157,8 +159,7 @@ void COPGeneral::OnLanguageSelected(wxCommandEvent&) {
         confirmedLanguage = languageIds[picked];
         return;
     }
-    const int index = CLocalizationHelper::FindIndexOrDefault(languageIds, confirmedLanguage);
-    pLanguage->SetSelection(index);
+    pLanguage->SetSelection(languageIds.Index(confirmedLanguage));
 }
 
 void COPGeneral::Save() {

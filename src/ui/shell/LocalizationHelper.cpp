@@ -16,12 +16,33 @@ namespace {
 
 const char* const kLanguageKey = "/Options/Localization/LanguageStr";
 
+// The choice dialog selects its first entry by itself, and GTK selects it again when the list takes the focus: one
+// Enter would pick a language the user never chose. With no entry to start from, nothing is selected and the
+// focus waits on OK, which then keeps English.
+class LanguageChoiceDialog : public wxSingleChoiceDialog {
+public:
+    using wxSingleChoiceDialog::wxSingleChoiceDialog;
+
+    void SelectNothing() {
+        m_listbox->SetSelection(wxNOT_FOUND);
+        Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+            event.Skip();
+            CallAfter([this] {
+                if (wxWindow* ok = FindWindow(wxID_OK))
+                    ok->SetFocus();
+            });
+        });
+    }
+};
+
 // The question is asked before any language is active, so its texts stay as they are.
 int AskWithChoiceDialog(const wxArrayString& names, int initial) {
     const wxString caption = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Quillmere");
-    wxSingleChoiceDialog dialog(nullptr, "Welcome, please choose your language:", caption + ":  Language", names);
+    LanguageChoiceDialog dialog(nullptr, "Welcome, please choose your language:", caption + ":  Language", names);
     if (initial >= 0)
         dialog.SetSelection(initial);
+    else
+        dialog.SelectNothing();
     dialog.Centre();
     return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
 }

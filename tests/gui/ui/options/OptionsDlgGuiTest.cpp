@@ -658,6 +658,29 @@ TEST_F(OptionsDlgTest, ScreenshotsOfEveryPageLightAndDark) {
     ApplyThemeSetting(1);
 }
 
+TEST_F(OptionsDlgTest, TheLanguageListShowsTheFoldersAndSelectsOnlyTheStoredLanguage) {
+    for (const char* code : {"de", "en", "xx"})
+        fs::create_directories(folder / "Languages" / code);
+    struct Row {
+        const char* stored;
+        const char* selected;
+    };
+    // A language without a folder here selects nothing, so an untouched OK does not switch to English.
+    for (const Row& row : {Row{"", "English"}, Row{"de_DE", "German"}, Row{"fr", ""}}) {
+        SCOPED_TRACE(row.stored);
+        UseConfig(std::string("[Options]\nConfigOK=1\n[Options/Localization]\nLanguageStr=") + row.stored + "\n");
+        wxComboBox* list = Open().pGeneral->pLanguage;
+        std::vector<std::string> names;
+        for (const wxString& name : list->GetStrings())
+            names.push_back(name.utf8_string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"English", "German"}));
+        EXPECT_EQ(list->GetStringSelection(), row.selected);
+        Press(wxID_OK);
+        EXPECT_EQ(CloseAndRead().at("/Options/Localization/LanguageStr"), row.stored);
+    }
+}
+
 #ifdef QM_RESOURCE_ARCHIVE
 TEST_F(OptionsDlgTest, GermanLabelsFitTheTreeAndThePages) {
     // The German catalog of the build, as the program loads it.

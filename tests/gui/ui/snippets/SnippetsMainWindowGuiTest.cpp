@@ -206,7 +206,8 @@ TEST_F(SnippetsMainWindowTest, EnterPastesIntoTheWindowTheUserCameFrom) {
 }
 
 TEST_F(SnippetsMainWindowTest, HistoryMacrosPasteTheTextOfTheWindowsHistoryTab) {
-    const fs::path file = Seed("work.sdb", {{"Hello", "Hello there"}, {"Bye", "Goodbye"}, {"Newest", "[{{CLIPTEXT 1}}]"}});
+    const fs::path file =
+        Seed("work.sdb", {{"Hello", "Hello there"}, {"Bye", "Goodbye"}, {"Newest", "[{{CLIPTEXT 1}}]"}});
     Start(Kshown() + "[Tab/2]\ntype=2\nTabName=Work snippets\nDBPath=" + file.string() + "\n");
     SNFrame* tab = SnippetsTab(1);
     ASSERT_NE(tab, nullptr);
