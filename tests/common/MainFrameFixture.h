@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/AppGlobals.h"
+#include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/WindowTestSetup.h"
 #include "core/clip/MyClipboardBase.h"
@@ -50,6 +51,17 @@ protected:
         frame = pMainFrame;
         ASSERT_TRUE(frame);
         kit::Pump(100);
+    }
+
+    // Brings a zenity entry to the front as the window the user comes from; its window once the main window has taken
+    // it as the previous foreground window (empty when it never did).
+    std::string ComeFromZenity(Subprocess& zenity) {
+        std::string target;
+        if (!kit::PumpUntil([&] { return !(target = FindWindow(".", zenity.GetPid()).value_or("")).empty(); }, 10000) ||
+            !RunCommand({"xdotool", "windowactivate", "--sync", target}) ||
+            !kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == target; }))
+            return {};
+        return target;
     }
 
     std::filesystem::path folder;

@@ -215,11 +215,8 @@ TEST_F(MainFrameTest, OpeningAtTheMouseNearTheLeftEdgeKeepsFivePixelsAndAlwaysOn
 TEST_F(MainFrameTest, ThePasteGoesBackToZenityWithShiftInsertAndThePrimarySelectionIsKept) {
     Start(kShown);
     Subprocess zenity({"zenity", "--entry", "--title", "Paste target", "--text", "Paste here"}, true);
-    std::string target;
-    ASSERT_TRUE(
-        kit::PumpUntil([&] { return !(target = FindWindow(".", zenity.GetPid()).value_or("")).empty(); }, 10000));
-    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target}));
-    ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == target; }));
+    const std::string target = ComeFromZenity(zenity);
+    ASSERT_FALSE(target.empty());
 
     // The user brings our window up and picks a clip; our own windows never become the target.
     frame->ShowMainWindow();

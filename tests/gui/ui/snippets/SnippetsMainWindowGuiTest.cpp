@@ -113,6 +113,30 @@ protected:
         return {};
     }
 
+    // The main window shown with the tab, the snippet picked by typing its name in the tree, and pasted with Return.
+    void PasteByTyping(SNFrame* tab, const std::string& typed, const wxString& name) {
+        frame->ShowMainWindow();
+        ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsInFront(); }));
+        Show(tab);
+        tab->pTree->SetFocus();
+        ASSERT_TRUE(kit::PumpUntil([&] { return tab->pTree->HasFocus(); }));
+        ASSERT_TRUE(kit::XDo({"type", "--delay", "80", typed}));
+        ASSERT_TRUE(kit::PumpUntil([&] { return tab->pTree->GetItemText(tab->pTree->GetSelection()) == name; }));
+        const int before = tab->pasteCount;
+        ASSERT_TRUE(kit::XDo({"key", "Return"}));
+        ASSERT_TRUE(kit::PumpUntil([&] { return tab->pasteCount == before + 1; }, 10000));
+    }
+
+    // What zenity prints once its entry is confirmed, without the line end.
+    static std::string ZenityAnswer(Subprocess& zenity, const std::string& target) {
+        EXPECT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target, "key", "--clearmodifiers", "Return"}));
+        kit::PumpUntil([&] { return zenity.Wait(std::chrono::milliseconds(1)).has_value(); }, 5000);
+        std::string out = zenity.ReadOutput();
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    }
+
     std::string Kshown() const {
         return "[Stat]\nWizard=1\n[Options]\nMinimizeOnRun=0\nCatchSleep=0\nSleep=50\n[Tab/1]\ntype=1\n";
     }
@@ -174,34 +198,16 @@ TEST_F(SnippetsMainWindowTest, EnterPastesIntoTheWindowTheUserCameFrom) {
     SNFrame* tab = SnippetsTab(1);
     ASSERT_NE(tab, nullptr);
     Subprocess zenity({"zenity", "--entry", "--title", "Paste target", "--text", "Paste here"}, true);
-    std::string target;
-    ASSERT_TRUE(
-        kit::PumpUntil([&] { return !(target = FindWindow(".", zenity.GetPid()).value_or("")).empty(); }, 10000));
-    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target}));
-    ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == target; }));
+    const std::string target = ComeFromZenity(zenity);
+    ASSERT_FALSE(target.empty());
     ASSERT_TRUE(RunCommand({"sh", "-c", "printf %s 'from before' | xclip -selection clipboard >/dev/null 2>&1"}));
 
-    frame->ShowMainWindow();
-    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsInFront(); }));
-    Show(tab);
-    tab->pTree->SetFocus();
-    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pTree->HasFocus(); }));
-    ASSERT_TRUE(kit::XDo({"type", "--delay", "80", "bye"}));
-    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pTree->GetItemText(tab->pTree->GetSelection()) == "Bye"; }));
     const long pastes = qm::GetLiveOptions().CountPaste;
-    ASSERT_TRUE(kit::XDo({"key", "Return"}));
-    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pasteCount == 1; }, 10000));
+    PasteByTyping(tab, "bye", "Bye");
     EXPECT_EQ(qm::GetLiveOptions().CountPaste, pastes + 1);
     EXPECT_TRUE(frame->ClipboardListenerArmed);
     EXPECT_FALSE(frame->IsShown()) << "hidden to the tray for the paste";
-
-    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target, "key", "--clearmodifiers", "Return"}));
-    std::optional<int> exit;
-    kit::PumpUntil([&] { return (exit = zenity.Wait(std::chrono::milliseconds(1))).has_value(); }, 5000);
-    std::string out = zenity.ReadOutput();
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    EXPECT_EQ(out, "Goodbye");
+    EXPECT_EQ(ZenityAnswer(zenity, target), "Goodbye");
     EXPECT_EQ(ReadClipboard(), "from before");
 }
 
@@ -217,11 +223,8 @@ TEST_F(SnippetsMainWindowTest, HistoryMacrosPasteTheTextOfTheWindowsHistoryTab) 
         return buffer.GetText().utf8_string();
     };
     Subprocess zenity({"zenity", "--entry", "--title", "Paste target", "--text", "Paste here"}, true);
-    std::string target;
-    ASSERT_TRUE(
-        kit::PumpUntil([&] { return !(target = FindWindow(".", zenity.GetPid()).value_or("")).empty(); }, 10000));
-    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target}));
-    ASSERT_TRUE(kit::PumpUntil([&] { return std::to_string(frame->hPrevForegroundWnd) == target; }));
+    const std::string target = ComeFromZenity(zenity);
+    ASSERT_FALSE(target.empty());
     ASSERT_TRUE(RunCommand({"sh", "-c", "printf %s 'older clip' | xclip -selection clipboard >/dev/null 2>&1"}));
     ASSERT_TRUE(kit::PumpUntil([&] { return expand("{{CLIPTEXT 1}}") == "older clip"; }, 5000));
     ASSERT_TRUE(RunCommand({"sh", "-c", "printf %s 'newest clip' | xclip -selection clipboard >/dev/null 2>&1"}));
@@ -229,21 +232,8 @@ TEST_F(SnippetsMainWindowTest, HistoryMacrosPasteTheTextOfTheWindowsHistoryTab) 
         << "the history tab captures the copy";
     EXPECT_EQ(expand("{{CLIPTEXT 2}}"), "older clip");
 
-    frame->ShowMainWindow();
-    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsInFront(); }));
-    Show(tab);
-    tab->pTree->SetFocus();
-    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pTree->HasFocus(); }));
-    ASSERT_TRUE(kit::XDo({"type", "--delay", "80", "newest"}));
-    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pTree->GetItemText(tab->pTree->GetSelection()) == "Newest"; }));
-    ASSERT_TRUE(kit::XDo({"key", "Return"}));
-    ASSERT_TRUE(kit::PumpUntil([&] { return tab->pasteCount == 1; }, 10000));
-    ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", target, "key", "--clearmodifiers", "Return"}));
-    kit::PumpUntil([&] { return zenity.Wait(std::chrono::milliseconds(1)).has_value(); }, 5000);
-    std::string out = zenity.ReadOutput();
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    EXPECT_EQ(out, "[newest clip]");
+    PasteByTyping(tab, "newest", "Newest");
+    EXPECT_EQ(ZenityAnswer(zenity, target), "[newest clip]");
 
     // Without the window there is no history to read.
     frame->Destroy();
