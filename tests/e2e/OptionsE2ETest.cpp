@@ -68,7 +68,22 @@ std::string FocusWindow() {
     return FirstLine(RunCommand({"xdotool", "getwindowfocus"}));
 }
 
-// The process whose command line is exactly `argv` (a relaunched instance), 0 when none runs.
+// Whether the process runs on this test's display: other tests run the same program at the same time.
+bool OnOurDisplay(const fs::path& process) {
+    std::ifstream in(process / "environ", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char* display = std::getenv("DISPLAY");
+    const std::string ours = std::string("DISPLAY=") + (display ? display : "");
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find('\0', at), all.size());
+        if (all.compare(at, end - at, ours) == 0)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The process on this display whose command line is exactly `argv` (a relaunched instance), 0 when none runs.
 pid_t FindProcess(const std::vector<std::string>& argv) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
@@ -82,7 +97,7 @@ pid_t FindProcess(const std::vector<std::string>& argv) {
             args.push_back(all.substr(at, end - at));
             at = end == std::string::npos ? all.size() : end + 1;
         }
-        if (args == argv)
+        if (args == argv && OnOurDisplay(entry.path()))
             return std::stoi(name);
     }
     return 0;
