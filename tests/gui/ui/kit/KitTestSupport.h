@@ -13,9 +13,11 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,5 +118,24 @@ inline void UseBuiltResources() {
     ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(QM_RESOURCE_ARCHIVE)));
 #endif
 }
+
+#ifdef QM_RESOURCE_ARCHIVE
+// The texts in a language of the build's "Languages" folder (with the toolkit's own), as the program loads them,
+// until the returned object goes.
+inline std::unique_ptr<wxTranslations, void (*)(wxTranslations*)> UseBuiltCatalog(const char* language) {
+    static bool added = false;
+    if (!added) {
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+            wxFileName(wxString::FromUTF8(QM_RESOURCE_ARCHIVE)).GetPath() + "/Languages");
+        added = true;
+    }
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->SetLanguage(language);
+    translations->AddStdCatalog();
+    translations->AddCatalog("messages");
+    return {translations, [](wxTranslations*) { wxTranslations::Set(nullptr); }};
+}
+#endif
 
 } // namespace qm::test::kit

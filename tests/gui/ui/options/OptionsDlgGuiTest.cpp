@@ -41,7 +41,6 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
-#include <wx/translation.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
@@ -683,13 +682,7 @@ TEST_F(OptionsDlgTest, TheLanguageListShowsTheFoldersAndSelectsOnlyTheStoredLang
 
 #ifdef QM_RESOURCE_ARCHIVE
 TEST_F(OptionsDlgTest, GermanLabelsFitTheTreeAndThePages) {
-    // The German catalog of the build, as the program loads it.
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
-        wxString::FromUTF8((fs::path(QM_RESOURCE_ARCHIVE).parent_path() / "Languages").string()));
-    auto* translations = new wxTranslations;
-    wxTranslations::Set(translations);
-    translations->SetLanguage("de");
-    ASSERT_TRUE(translations->AddCatalog("messages"));
+    const auto german = kit::UseBuiltCatalog("de");
     fs::create_directories(folder / "Languages" / "de");
     fs::create_directories(folder / "Languages" / "en");
     UseConfig("[Options]\nConfigOK=1\n[Options/Localization]\nLanguageStr=de\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\n");
@@ -722,7 +715,6 @@ TEST_F(OptionsDlgTest, GermanLabelsFitTheTreeAndThePages) {
         kit::GrabScreen(std::string("options_") + name + "_de");
     }
     dialog.reset();
-    wxTranslations::Set(nullptr);
 }
 #endif
 

@@ -151,6 +151,28 @@ TEST_F(MyWizardGuiTest, SevenPagesForwardAndBackWithAScreenshotOfEach) {
     EXPECT_EQ(Bytes(data / "quillmere.cfg.bak"), Bytes(data / "quillmere.cfg"));
 }
 
+#ifdef QM_RESOURCE_ARCHIVE
+TEST_F(MyWizardGuiTest, InGermanThePagesAndTheButtonsAreGerman) {
+    const auto german = kit::UseBuiltCatalog("de");
+    UseConfig("[Options]\nTheme=1\n");
+    Open();
+    EXPECT_EQ(wizard->GetTitle(), wxString::FromUTF8("Einrichtungsassistent für Quillmere"));
+    EXPECT_EQ(NextButton()->GetLabel(), "&Weiter >");
+    EXPECT_EQ(wizard->FindWindow(wxID_BACKWARD)->GetLabel(), wxString::FromUTF8("< &Zurück"));
+    for (int i = 0; i < 7; ++i) {
+        Pump(150);
+        kit::GrabScreen("setup_wizard_" + std::to_string(i + 1) + "_de");
+        if (auto* understood = wxDynamicCast(Page()->FindWindow(CHECKBOX_ID_UNDERSTOOD), wxCheckBox)) {
+            understood->SetValue(true);
+            Press(Page(), CHECKBOX_ID_UNDERSTOOD, wxEVT_CHECKBOX, 1);
+        }
+        if (i < 6)
+            Next();
+    }
+    EXPECT_EQ(NextButton()->GetLabel(), "&Fertigstellen");
+}
+#endif
+
 TEST_F(MyWizardGuiTest, ThemeIsComparedWithTheValueReadAndWrittenOnlyForward) {
     UseConfig("[Options]\nTheme=7\n[Stat]\nWizard=1\n");
     Open();
