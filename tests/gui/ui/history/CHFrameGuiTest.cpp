@@ -2,6 +2,7 @@
 // length and views, a locked history and one that is damaged.
 #include "gui/ui/history/HistoryTabFixture.h"
 
+#include "common/Screenshot.h"
 #include "core/history/FilterHelper.h"
 #include "ui/history/HistoryMaintenance.h"
 #include "ui/kit/FluentComboBox.h"
@@ -11,6 +12,7 @@
 
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 
@@ -216,6 +218,60 @@ TEST_F(CHFrameGuiTest, NewestAtTheTopGetsNewClipsAtTheTop) {
     EXPECT_EQ(ListTexts().front(), "clip 5");
     CopyAndCapture("top");
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"top", "clip 5", "clip 4", "clip 3", "clip 2"}));
+}
+
+// The list follows the keyboard and new clips: the focused row is always one the user can see.
+TEST_F(CHFrameGuiTest, TheFocusedRowStaysInViewWhenKeysOrANewClipMoveIt) {
+    Seed(Numbered(40));
+    Start();
+    CHTreeCtrl* tree = tab->pTree;
+    tree->SetFocus();
+    Pump(50);
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 40u);
+    const int page = tree->GetCountPerPage();
+    ASSERT_GT(page, 3);
+    ASSERT_LT(page, 30) << "the list must be longer than the window";
+    const auto inView = [&] {
+        wxRect rect;
+        return tree->GetBoundingRect(tree->GetFocusedItem(), rect) && rect.y >= 0 &&
+               rect.GetBottom() < tree->GetClientSize().y;
+    };
+    const auto at = [&](size_t index) { return [&, index] { return tree->GetFocusedItem() == items[index]; }; };
+    wxUIActionSimulator sim;
+
+    sim.Char(WXK_HOME);
+    ASSERT_TRUE(PumpUntil(at(0)));
+    EXPECT_TRUE(PumpUntil(inView, 1000)) << "Home";
+    sim.Char(WXK_END);
+    ASSERT_TRUE(PumpUntil(at(39)));
+    EXPECT_TRUE(PumpUntil(inView, 1000)) << "End";
+    for (int i = 1; i <= page + 2; ++i) {
+        sim.Char(WXK_UP);
+        ASSERT_TRUE(PumpUntil(at(39 - i))) << i;
+        EXPECT_TRUE(PumpUntil(inView, 1000)) << "Up " << i;
+    }
+    sim.Char(WXK_HOME);
+    ASSERT_TRUE(PumpUntil(at(0)));
+    for (int i = 1; i <= page + 2; ++i) {
+        sim.Char(WXK_DOWN);
+        ASSERT_TRUE(PumpUntil(at(i))) << i;
+        EXPECT_TRUE(PumpUntil(inView, 1000)) << "Down " << i;
+    }
+    sim.Char(WXK_END);
+    ASSERT_TRUE(PumpUntil(at(39)));
+    sim.Char(WXK_UP);
+    ASSERT_TRUE(PumpUntil(at(38)));
+    Pump(100);
+    EXPECT_TRUE(TakeScreenshot("history-list-near-the-end").IsOk());
+
+    // A new clip the focus follows, with the list scrolled to its other end.
+    qm::GetLiveOptions().AlwaysMoveFocusToNewCatchedClip = true;
+    tree->SelectItemOnly(items[0], true);
+    Pump(50);
+    CopyAndCapture("the newest");
+    EXPECT_EQ(tree->GetItemText(tree->GetFocusedItem()), "the newest");
+    EXPECT_TRUE(PumpUntil(inView, 1000)) << "new clip";
 }
 
 TEST_F(CHFrameGuiTest, TheClipboardAtLoadIsCapturedOnceAndMonitoringOffStoresNothing) {
