@@ -340,6 +340,24 @@ TEST_F(CHFrameGuiTest, ViewsSetTheTitleAndMarkingStarsTheSelectedClips) {
     const size_t titles = host.titles.size();
     tab->ChooseView(ID_CH_VIEW_ALL);
     EXPECT_EQ(host.titles.size(), titles) << "only the current page sets the title";
+
+    // Their keys, on the list and in the search box, choose them in the menu too.
+    host.active = true;
+    tab->pTree->SetFocus();
+    Pump(50);
+    XDo({"key", "ctrl+shift+2"});
+    EXPECT_TRUE(PumpUntil([&] { return ListTexts().size() == 2; })) << ListTexts().size();
+    EXPECT_EQ(host.titles.back(), "Quillmere (Clipboard history : Starred)");
+    ASSERT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_STARRED));
+    EXPECT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_STARRED)->IsChecked());
+    tab->pSearchText->SetFocus();
+    Pump(50);
+    XDo({"key", "ctrl+shift+3"});
+    EXPECT_TRUE(PumpUntil([&] { return ListTexts() == std::vector<std::string>{"clip 1", "clip 4"}; }));
+    XDo({"key", "ctrl+shift+1"});
+    EXPECT_TRUE(PumpUntil([&] { return ListTexts().size() == 4; }));
+    EXPECT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_ALL)->IsChecked());
+    EXPECT_EQ(tab->pSearchText->GetValue(), "");
 }
 
 TEST_F(CHFrameGuiTest, StatisticsOfTheFocusedClip) {
