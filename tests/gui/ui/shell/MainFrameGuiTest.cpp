@@ -210,6 +210,18 @@ TEST_F(MainFrameTest, OpeningAtTheMouseNearTheLeftEdgeKeepsFivePixelsAndAlwaysOn
     EXPECT_TRUE(kit::PumpUntil([&] { return frame->GetPosition().y == std::max(expectedY, 5); }))
         << frame->GetPosition().y;
     EXPECT_FALSE(frame->IsMarkedIconized());
+
+    // Hidden, it is not in front whatever the window manager still names; shown again at the mouse elsewhere, it
+    // goes there.
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsInFront(); }));
+    frame->HideToTray();
+    EXPECT_FALSE(frame->IsInFront());
+    ASSERT_TRUE(PointerTo({600, 400}));
+    const wxSize size = frame->GetSize();
+    frame->ShowMainWindow(true);
+    const wxPoint expected(600 - size.x / 2, std::max(400 - (2 * size.y) / 3, 5));
+    EXPECT_TRUE(kit::PumpUntil([&] { return frame->IsShownOnScreen() && frame->GetPosition() == expected; }))
+        << frame->GetPosition().x << "," << frame->GetPosition().y;
 }
 
 TEST_F(MainFrameTest, ThePasteGoesBackToZenityWithShiftInsertAndThePrimarySelectionIsKept) {
