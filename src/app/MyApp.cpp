@@ -245,6 +245,9 @@ int MyApp::FilterEvent(wxEvent& event) {
 }
 
 int MyApp::OnExit() {
+    // A main window destroyed just before the loop ended (the end of the session) is still waiting to be deleted:
+    // its tabs write their state into the configuration on the way, so they go before it.
+    DeletePendingObjects();
     // The tooltips' timer and event filter go while the toolkit is still there.
     ToolTipManager::ShutdownIfCreated();
     delete wxConfigBase::Set(nullptr);
