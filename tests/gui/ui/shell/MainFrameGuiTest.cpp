@@ -226,6 +226,21 @@ TEST_F(MainFrameTest, OpeningAtTheMouseNearTheLeftEdgeKeepsFivePixelsAndAlwaysOn
         << frame->GetPosition().x << "," << frame->GetPosition().y;
 }
 
+// A window manager's shrink to the minimum that comes before the window was ever active is undone once it is: the
+// size kept is the one the window was made with, not the shrunk one.
+TEST_F(MainFrameTest, AShrinkBeforeTheFirstActivationDoesNotBecomeTheSize) {
+    Start("[Stat]\nWizard=1\n[Options]\nMinimizeOnRun=1\nCatchSleep=0\n[Layout/SelDlg]\nSizeW=450\nSizeH=700\n");
+    ASSERT_FALSE(frame->IsShown());
+    const wxSize made = frame->GetSize();
+    ASSERT_GT(made.y, 600);
+    frame->SetSize(wxSize(400, 450));
+    frame->ShowMainWindow(false);
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsActive(); }));
+    EXPECT_TRUE(kit::PumpUntil([&] { return frame->GetSize().y > 600; }, 3000)) << frame->GetSize().y;
+    frame->SaveOptions();
+    EXPECT_GT(wxConfigBase::Get()->ReadLong("/Layout/SelDlg/SizeH", 0), 600);
+}
+
 // A clip dragged out of the list into another program is a paste: the preview goes and the paste is counted.
 TEST_F(MainFrameTest, DraggingAClipOutHidesThePreviewAndCountsAPaste) {
     Start(std::string(kShown) + "ShowTooltipInMainWindow=1\n");
