@@ -268,8 +268,11 @@ TEST(AppShell, BroughtBackAfterACrashItAsksWhetherToGoOn) {
         ASSERT_TRUE(crashing.IsStarted());
         EXPECT_EQ(crashing.Wait(std::chrono::seconds(20)), 128 + SIGSEGV);
         pid_t pid = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (pid = FindProcess({program.string(), "--restart"})) != 0; },
-                              std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return (pid = FindProcess({program.string(), "--restart"})) != 0;
+            },
+            std::chrono::seconds(10)));
         // The report first: discarded here.
         ASSERT_TRUE(WaitUntil([&] { return IsActiveDialogOf(pid); }, std::chrono::seconds(15))) << yes;
         const std::string report = active();

@@ -261,11 +261,12 @@ TEST_F(MainFrameTest, DraggingAClipOutHidesThePreviewAndCountsAPaste) {
     ASSERT_TRUE(tab->pTree->GetBoundingRect(row, rect));
     const wxPoint from = tab->pTree->ClientToScreen(wxPoint(rect.width / 2, rect.y + rect.height / 2));
     const wxPoint to(frame->GetScreenRect().GetRight() + 150, from.y);
-    std::vector<std::string> argv{"xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "sleep",
-                                  "0.3",     "mousedown", "1",                    "sleep",                "0.1"};
+    std::vector<std::string> argv{
+        "xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.3", "mousedown", "1",
+        "sleep",   "0.1"};
     for (int i = 1; i <= 12; ++i)
-        argv.insert(argv.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 12),
-                                 std::to_string(from.y), "sleep", "0.05"});
+        argv.insert(argv.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 12), std::to_string(from.y),
+                                 "sleep", "0.05"});
     argv.insert(argv.end(), {"sleep", "0.3", "mouseup", "1"});
     // The drag loop runs inside the list's begin-drag handler: xdotool runs on its own meanwhile.
     Subprocess xdotool(argv);
