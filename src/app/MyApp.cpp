@@ -6,6 +6,7 @@
 #include "app/Relaunch.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/FluentToolTip.h"
+#include "ui/kit/MessageBoxes.h"
 #include "ui/kit/Gallery.h"
 #include "ui/shell/HotkeyList.h"
 #include "ui/shell/LocalizationHelper.h"
@@ -129,6 +130,18 @@ bool MyApp::OnInit() {
     crash.restartArgv =
         qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
     qm::app::InstallCrashHandler(crash);
+#ifdef QM_TEST_HOOKS
+    // Test builds only: a crash on request, so the recovery paths can be tested end to end. A relaunched instance
+    // ignores it, except "crash-always", which shows that crashes at start do not loop (it comes before the
+    // relaunched instance's questions).
+    wxString hook;
+    wxGetEnv("QM_TEST_HOOK", &hook);
+    if (hook == "crash-always" || (hook == "crash" && !isRestarted))
+        CallAfter([] { std::raise(SIGSEGV); });
+#endif
+    // Brought back after a crash: the report, then whether the user wants the program back at all.
+    if (crash.startedAfterCrash && !OfferRestartAfterCrash())
+        return false;
 
     RegisterShellServices();
     RegisterHotkeyServices();
@@ -143,13 +156,9 @@ bool MyApp::OnInit() {
     CallAfter([this] { OfferPendingCrashReport(); });
 
 #ifdef QM_TEST_HOOKS
-    // Test builds only: a crash or a relaunch on request, so the recovery paths can be tested end to end.
-    // A relaunched instance ignores them, except "crash-always", which shows that crashes at start do not loop.
-    wxString hook;
-    if (wxGetEnv("QM_TEST_HOOK", &hook)) {
-        if (hook == "crash-always" || (hook == "crash" && !isRestarted))
-            CallAfter([] { std::raise(SIGSEGV); });
-        else if (hook == "restart" && !isRestarted)
+    // Test builds only: a relaunch, the gallery or an update check on request.
+    if (!hook.empty()) {
+        if (hook == "restart" && !isRestarted)
             CallAfter([this] {
                 if (Restart())
                     EndSession();
@@ -245,6 +254,9 @@ int MyApp::FilterEvent(wxEvent& event) {
 }
 
 int MyApp::OnExit() {
+    // A main window destroyed just before the loop ended (the end of the session) is still waiting to be deleted:
+    // its tabs write their state into the configuration on the way, so they go before it.
+    DeletePendingObjects();
     // The tooltips' timer and event filter go while the toolkit is still there.
     ToolTipManager::ShutdownIfCreated();
     delete wxConfigBase::Set(nullptr);
@@ -327,12 +339,21 @@ std::vector<wxString> MyApp::GetAutorunCommand() const {
     return command;
 }
 
+bool MyApp::OfferRestartAfterCrash() {
+    OfferPendingCrashReport();
+    if (m_sessionEnded)
+        return false;
+    const bool yes = ShowMessageBox(_("Restart program?"), GetAppDisplayName(), wxYES_NO | wxICON_QUESTION) == wxYES;
+    return yes && !m_sessionEnded;
+}
+
 void MyApp::OfferPendingCrashReport() {
     const wxString folder = DataFolder + "CrashReport";
     const auto archive = qm::app::TakePendingCrashReport(folder.utf8_string());
     if (!archive)
         return;
     const wxString path = wxString::FromUTF8(*archive);
+    // Before the main window exists (a relaunch after a crash) the report stands on its own.
     CrashReportPreview preview(pMainFrame, path);
     const int answer = preview.ShowModal();
     if (answer == wxID_CANCEL)

@@ -60,6 +60,8 @@ private:
     void EndSession();
     void CloseWhenBackInMainLoop();
     void OfferPendingCrashReport();
+    // After a crash brought the program back: offers the report, then asks whether to go on; false to end.
+    bool OfferRestartAfterCrash();
     static void OnTerminateSignal(int signal);
 
     bool m_sessionEnded = false;

@@ -244,13 +244,56 @@ TEST(AppShell, ACrashLeavesAReportAndTheProgramComesBack) {
     ASSERT_TRUE(WaitUntil([&] { return WindowShown(pid); }, std::chrono::seconds(15)));
     // The new instance takes the report to offer it to the user once.
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(folder / "pending"); }, std::chrono::seconds(10)));
-    // The report comes in front of the main window, with the focus.
+    // The report comes in front, with the focus.
     EXPECT_TRUE(WaitUntil([&] { return IsActiveDialogOf(pid); }, std::chrono::seconds(10)))
         << "the active window is not the report of the new instance";
     EXPECT_TRUE(SaveScreenshot("CrashReportPreview"));
     // Ending the session while the report is shown keeps the report.
     EXPECT_TRUE(EndProcess(pid));
     EXPECT_TRUE(fs::exists(archives[0]));
+}
+
+// Brought back after a crash, the program shows the report and then asks "Restart program?" before its main window
+// appears: No ends it, Yes goes on.
+TEST(AppShell, BroughtBackAfterACrashItAsksWhetherToGoOn) {
+    AnswerLanguageQuestion();
+    const fs::path program = CopyProgram(MakeTempDir("crash question"), "quillmere");
+    const auto active = [] {
+        auto id = RunCommand({"xdotool", "getactivewindow"});
+        return id ? id->substr(0, id->find('\n')) : std::string();
+    };
+    const auto mainWindowShown = [](pid_t pid) { return IsWindowShown("^Quillmere \\(", pid); };
+    for (const bool yes : {false, true}) {
+        Subprocess crashing({"env", "QM_TEST_HOOK=crash", program.string()});
+        ASSERT_TRUE(crashing.IsStarted());
+        EXPECT_EQ(crashing.Wait(std::chrono::seconds(20)), 128 + SIGSEGV);
+        pid_t pid = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return (pid = FindProcess({program.string(), "--restart"})) != 0;
+            },
+            std::chrono::seconds(10)));
+        // The report first: discarded here.
+        ASSERT_TRUE(WaitUntil([&] { return IsActiveDialogOf(pid); }, std::chrono::seconds(15))) << yes;
+        const std::string report = active();
+        RunCommand({"xdotool", "key", "Escape"});
+        // Then the question, in a box of its own, still without the main window.
+        ASSERT_TRUE(WaitUntil([&] { return IsActiveDialogOf(pid) && active() != report; }, std::chrono::seconds(10)))
+            << yes;
+        EXPECT_FALSE(mainWindowShown(pid));
+        if (yes) {
+            EXPECT_TRUE(SaveScreenshot("RestartProgramQuestion"));
+            RunCommand({"xdotool", "key", "Return"});
+            EXPECT_TRUE(WaitUntil([&] { return mainWindowShown(pid); }, std::chrono::seconds(15)));
+            EXPECT_TRUE(EndProcess(pid));
+        } else {
+            RunCommand({"xdotool", "key", "Escape"});
+            EXPECT_TRUE(WaitUntil([&] { return !IsRunning(pid); }, std::chrono::seconds(10))) << "No did not end it";
+            EXPECT_FALSE(mainWindowShown(pid));
+            if (IsRunning(pid))
+                kill(pid, SIGKILL);
+        }
+    }
 }
 
 TEST(AppShell, AProgramThatCrashesAgainAtOnceIsNotBroughtBackInALoop) {

@@ -383,6 +383,25 @@ TEST_F(GesturesE2ETest, HoldingTheRightButtonOverAnotherProgramOpensTheWindowAtT
     SleepMs(300);
     TakeScreenshot("e2e_gesture_menu_after_hold");
     XDo({"key", "Escape"});
+
+    // Hidden with Esc on an otherwise empty desktop (the window manager may still name our window as the active
+    // one), a hold elsewhere opens it again, at the new place.
+    xev.reset();
+    SleepMs(300);
+    XDo({"key", "Escape"});
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOf(program->GetPid()).empty(); }, 5s)) << "Esc did not hide it";
+    PointerTo(700, 400);
+    XDo({"mousedown", "3"});
+    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindowsOf(program->GetPid()).empty() && OurWindowIsActive(); }, 10s))
+        << "the second hold opened nothing";
+    XDo({"mouseup", "3"});
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const WindowGeometry again = ReadWindowGeometry(ActiveWindow());
+            return again.x >= 500 && again.x <= 510;
+        },
+        5s))
+        << ReadWindowGeometry(ActiveWindow()).x;
 }
 
 TEST_F(GesturesE2ETest, ThePointerRestingInAnEnabledCornerOpensTheWindow) {

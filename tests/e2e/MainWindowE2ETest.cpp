@@ -218,10 +218,15 @@ TEST_F(MainWindowE2E, AlwaysOnTopIsTheAboveStateAndSigtermEndsWithTheOptionsSave
     EXPECT_TRUE(WaitForRows(1));
     SleepMs(300);
     TakeScreenshot("main-window-dark");
+    // A deleted clip is counted towards the next vacuum, and the count outlives the session.
+    RunCommand({"xdotool", "windowactivate", "--sync", window});
+    RunCommand({"xdotool", "key", "End", "ctrl+Delete"});
+    EXPECT_TRUE(WaitUntil([] { return Rows().empty(); }, 5s));
 
     program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(10s), 0);
     const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
+    EXPECT_NE(config.find("CountDeletedItems=1"), std::string::npos) << config;
     // Written only by the window's own save on the way out.
     EXPECT_NE(config.find("CurrentTabNumber=0"), std::string::npos) << config;
     EXPECT_NE(config.find("AlwaysOnTop=1"), std::string::npos) << config;

@@ -666,6 +666,9 @@ void CHFrame::ChooseView(int id) {
         wxFAIL_MSG("Unknown view");
         return;
     }
+    // Chosen by its keys, the menu shows it too.
+    if (item && item->IsCheckable())
+        item->Check();
     BuildFilterSql();
     RefreshList();
     viewName = item ? item->GetItemLabelText() : name;

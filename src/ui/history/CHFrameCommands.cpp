@@ -250,6 +250,12 @@ void CHFrame::BindCommandHandlers() {
         merger.SetSeparator(separator);
         return merger.Merge();
     };
+    // A clip dragged out is a paste into the program it lands in.
+    pTree->onDragStart = [] {
+        HistoryPasteHost& host = GetHistoryPasteHost();
+        host.HidePreviewTip();
+        host.CountCopyPaste(false);
+    };
 }
 
 void CHFrame::EditFocusedClip() {

@@ -59,6 +59,10 @@ HistoryKeyRoute CtrlAltShift(const HistoryKeyPress& key, const HistoryKeyContext
 }
 
 HistoryKeyRoute CtrlShift(const HistoryKeyPress& key) {
+    // The views. GTK looks the menu's Ctrl+Shift+1 up by the shifted character ("!") and never finds it; the key
+    // code here is the unshifted key's.
+    if (key.keyCode >= '1' && key.keyCode <= '3')
+        return Route(A::PostCommand, 11234 + (key.keyCode - '1'));
     const bool list = key.source == S::List;
     if ((IsLetter(key, 'C') || key.keyCode == WXK_INSERT || key.keyCode == WXK_NUMPAD_INSERT) && list)
         return Route(A::PostCommand, 11010);

@@ -745,6 +745,8 @@ void MyTreeBase::OnDeleteItem(wxTreeEvent& event) {
     }
     if (item.IsOk())
         dropHighlighted.erase(item.GetID());
+    if (item == visibleAfterThaw)
+        visibleAfterThaw = wxTreeItemId();
     RemoveShortcutItem(item);
     Refresh();
     event.Skip();
@@ -811,4 +813,27 @@ void MyTreeBase::OnTreeChar(wxKeyEvent& event) {
     // The generic tree's own key handling runs next; the rows repaint afterwards.
     Refresh();
     event.Skip();
+    // It moves the focus (Up, Down, Home, End, typed letters) without scrolling to it: the list follows afterwards.
+    const wxTreeItemId before = GetFocusedItem();
+    CallAfter([this, before] {
+        const wxTreeItemId focus = GetFocusedItem();
+        if (focus.IsOk() && focus != before)
+            EnsureVisible(focus);
+    });
+}
+
+void MyTreeBase::EnsureVisible(const wxTreeItemId& item) {
+    if (IsFrozen()) {
+        visibleAfterThaw = item;
+        return;
+    }
+    wxTreeCtrl::EnsureVisible(item);
+}
+
+void MyTreeBase::DoThaw() {
+    wxTreeCtrl::DoThaw();
+    const wxTreeItemId item = visibleAfterThaw;
+    visibleAfterThaw = wxTreeItemId();
+    if (item.IsOk())
+        wxTreeCtrl::EnsureVisible(item);
 }

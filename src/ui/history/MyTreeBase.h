@@ -82,6 +82,8 @@ public:
     wxTreeItemId GetFocusedItem() const override;
     void SetFocusedItem(const wxTreeItemId& item) override;
     void ClearFocusedItem() override;
+    // While the tree is frozen the rows have no positions to scroll to: then it scrolls once thawed.
+    void EnsureVisible(const wxTreeItemId& item) override;
 
     // Rows in display order that intersect the client area, with their rectangles (client coordinates).
     void ForEachVisibleRow(const std::function<bool(const wxTreeItemId&, const wxRect&)>& visit) const;
@@ -110,6 +112,7 @@ protected:
     wxTreeItemId DoTreeHitTest(const wxPoint& point, int& flags) const override;
 
     bool ApplyingRowHeight() const { return applyingRowHeight; }
+    void DoThaw() override;
 
     // What both trees offer a drag: one desktop target with its bytes, for the drag's composite data object.
     static wxDataObjectSimple* NewDragTargetData(const std::string& target, std::vector<std::uint8_t> bytes);
@@ -119,6 +122,7 @@ protected:
 private:
     bool applyingRowHeight = false;
     std::unordered_set<void*> dropHighlighted;
+    wxTreeItemId visibleAfterThaw; // the row to scroll to once thawed
 
     void BindHandlers();
     void ApplyRowHeight();

@@ -174,11 +174,12 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     // frame was unknown) makes wxGTK shrink the window to it, and a stay-on-top request sent while the window was
     // being mapped may never have reached the window manager.
     const wxSize minimum(Scaled(400, scale), Scaled(450, scale));
-    Bind(wxEVT_ACTIVATE, [this, minimum](wxActivateEvent& event) {
+    // The size the window is made with: a shrink can come before the first activation, so the size then is no guide.
+    const wxSize shown = scaledSize;
+    Bind(wxEVT_ACTIVATE, [this, minimum, shown](wxActivateEvent& event) {
         if (event.GetActive() && !firstActivationDone) {
             firstActivationDone = true;
-            CallAfter([this, minimum] {
-                const wxSize shown = GetSize();
+            CallAfter([this, minimum, shown] {
                 SetMinSize(minimum);
                 if (HasFlag(wxSTAY_ON_TOP)) {
                     SetWindowStyleFlag(GetWindowStyleFlag() & ~wxSTAY_ON_TOP);

@@ -73,6 +73,9 @@ bool MainFrame::IsInFront() {
     qm::platform::Windows* windows = qm::platform::GetPlatform().GetWindows();
     if (!windows)
         return IsActive();
+    // The window manager may still name our window after it was hidden.
+    if (!IsShown())
+        return false;
     const qm::platform::WindowId self = GetDesktopWindowId();
     return self != 0 && windows->GetForegroundWindow() == self;
 }
@@ -156,9 +159,14 @@ void MainFrame::ShowMainWindow(bool atMouse, std::optional<wxPoint> point) {
         Iconize(false);
     if (!IsShown())
         Show();
-    // The window manager may have placed the window anew when it came back: put it where it was asked to go.
-    if (place && GetPosition() != *place)
+    // The window manager may have placed the window anew when it came back: put it where it was asked to go. The
+    // toolkit drops a move to where it believes the window is, which it does until the window manager's answer
+    // arrives: a step aside first makes the request reach the window manager.
+    if (place) {
+        if (GetPosition() == *place)
+            Move(place->x + 1, place->y);
         Move(*place);
+    }
     Raise();
     MarkIconized(false);
     // A window manager may refuse a background program's own request to come forward; the pager's request (what

@@ -2,6 +2,7 @@
 // length and views, a locked history and one that is damaged.
 #include "gui/ui/history/HistoryTabFixture.h"
 
+#include "common/Screenshot.h"
 #include "core/history/FilterHelper.h"
 #include "ui/history/HistoryMaintenance.h"
 #include "ui/kit/FluentComboBox.h"
@@ -11,6 +12,7 @@
 
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 
@@ -218,6 +220,60 @@ TEST_F(CHFrameGuiTest, NewestAtTheTopGetsNewClipsAtTheTop) {
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"top", "clip 5", "clip 4", "clip 3", "clip 2"}));
 }
 
+// The list follows the keyboard and new clips: the focused row is always one the user can see.
+TEST_F(CHFrameGuiTest, TheFocusedRowStaysInViewWhenKeysOrANewClipMoveIt) {
+    Seed(Numbered(40));
+    Start();
+    CHTreeCtrl* tree = tab->pTree;
+    tree->SetFocus();
+    Pump(50);
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 40u);
+    const int page = tree->GetCountPerPage();
+    ASSERT_GT(page, 3);
+    ASSERT_LT(page, 30) << "the list must be longer than the window";
+    const auto inView = [&] {
+        wxRect rect;
+        return tree->GetBoundingRect(tree->GetFocusedItem(), rect) && rect.y >= 0 &&
+               rect.GetBottom() < tree->GetClientSize().y;
+    };
+    const auto at = [&](size_t index) { return [&, index] { return tree->GetFocusedItem() == items[index]; }; };
+    wxUIActionSimulator sim;
+
+    sim.Char(WXK_HOME);
+    ASSERT_TRUE(PumpUntil(at(0)));
+    EXPECT_TRUE(PumpUntil(inView, 1000)) << "Home";
+    sim.Char(WXK_END);
+    ASSERT_TRUE(PumpUntil(at(39)));
+    EXPECT_TRUE(PumpUntil(inView, 1000)) << "End";
+    for (int i = 1; i <= page + 2; ++i) {
+        sim.Char(WXK_UP);
+        ASSERT_TRUE(PumpUntil(at(39 - i))) << i;
+        EXPECT_TRUE(PumpUntil(inView, 1000)) << "Up " << i;
+    }
+    sim.Char(WXK_HOME);
+    ASSERT_TRUE(PumpUntil(at(0)));
+    for (int i = 1; i <= page + 2; ++i) {
+        sim.Char(WXK_DOWN);
+        ASSERT_TRUE(PumpUntil(at(i))) << i;
+        EXPECT_TRUE(PumpUntil(inView, 1000)) << "Down " << i;
+    }
+    sim.Char(WXK_END);
+    ASSERT_TRUE(PumpUntil(at(39)));
+    sim.Char(WXK_UP);
+    ASSERT_TRUE(PumpUntil(at(38)));
+    Pump(100);
+    EXPECT_TRUE(TakeScreenshot("history-list-near-the-end").IsOk());
+
+    // A new clip the focus follows, with the list scrolled to its other end.
+    qm::GetLiveOptions().AlwaysMoveFocusToNewCatchedClip = true;
+    tree->SelectItemOnly(items[0], true);
+    Pump(50);
+    CopyAndCapture("the newest");
+    EXPECT_EQ(tree->GetItemText(tree->GetFocusedItem()), "the newest");
+    EXPECT_TRUE(PumpUntil(inView, 1000)) << "new clip";
+}
+
 TEST_F(CHFrameGuiTest, TheClipboardAtLoadIsCapturedOnceAndMonitoringOffStoresNothing) {
     Seed({"older"});
     Copy("on the clipboard at start");
@@ -284,6 +340,24 @@ TEST_F(CHFrameGuiTest, ViewsSetTheTitleAndMarkingStarsTheSelectedClips) {
     const size_t titles = host.titles.size();
     tab->ChooseView(ID_CH_VIEW_ALL);
     EXPECT_EQ(host.titles.size(), titles) << "only the current page sets the title";
+
+    // Their keys, on the list and in the search box, choose them in the menu too.
+    host.active = true;
+    tab->pTree->SetFocus();
+    Pump(50);
+    XDo({"key", "ctrl+shift+2"});
+    EXPECT_TRUE(PumpUntil([&] { return ListTexts().size() == 2; })) << ListTexts().size();
+    EXPECT_EQ(host.titles.back(), "Quillmere (Clipboard history : Starred)");
+    ASSERT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_STARRED));
+    EXPECT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_STARRED)->IsChecked());
+    tab->pSearchText->SetFocus();
+    Pump(50);
+    XDo({"key", "ctrl+shift+3"});
+    EXPECT_TRUE(PumpUntil([&] { return ListTexts() == std::vector<std::string>{"clip 1", "clip 4"}; }));
+    XDo({"key", "ctrl+shift+1"});
+    EXPECT_TRUE(PumpUntil([&] { return ListTexts().size() == 4; }));
+    EXPECT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_ALL)->IsChecked());
+    EXPECT_EQ(tab->pSearchText->GetValue(), "");
 }
 
 TEST_F(CHFrameGuiTest, StatisticsOfTheFocusedClip) {

@@ -9,8 +9,10 @@
 #include "gui/ui/kit/KitTestSupport.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/history/CHFrame.h"
+#include "ui/history/CHTreeCtrl.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/MessageBoxes.h"
+#include "ui/kit/PreviewTip.h"
 #include "ui/kit/ShowHtmlBox.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/WindowManagerHelper.h"
@@ -210,6 +212,68 @@ TEST_F(MainFrameTest, OpeningAtTheMouseNearTheLeftEdgeKeepsFivePixelsAndAlwaysOn
     EXPECT_TRUE(kit::PumpUntil([&] { return frame->GetPosition().y == std::max(expectedY, 5); }))
         << frame->GetPosition().y;
     EXPECT_FALSE(frame->IsMarkedIconized());
+
+    // Hidden, it is not in front whatever the window manager still names; shown again at the mouse elsewhere, it
+    // goes there.
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsInFront(); }));
+    frame->HideToTray();
+    EXPECT_FALSE(frame->IsInFront());
+    ASSERT_TRUE(PointerTo({600, 400}));
+    const wxSize size = frame->GetSize();
+    frame->ShowMainWindow(true);
+    const wxPoint expected(600 - size.x / 2, std::max(400 - (2 * size.y) / 3, 5));
+    EXPECT_TRUE(kit::PumpUntil([&] { return frame->IsShownOnScreen() && frame->GetPosition() == expected; }))
+        << frame->GetPosition().x << "," << frame->GetPosition().y;
+}
+
+// A window manager's shrink to the minimum that comes before the window was ever active is undone once it is: the
+// size kept is the one the window was made with, not the shrunk one.
+TEST_F(MainFrameTest, AShrinkBeforeTheFirstActivationDoesNotBecomeTheSize) {
+    Start("[Stat]\nWizard=1\n[Options]\nMinimizeOnRun=1\nCatchSleep=0\n[Layout/SelDlg]\nSizeW=450\nSizeH=700\n");
+    ASSERT_FALSE(frame->IsShown());
+    const wxSize made = frame->GetSize();
+    ASSERT_GT(made.y, 600);
+    frame->SetSize(wxSize(400, 450));
+    frame->ShowMainWindow(false);
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->IsActive(); }));
+    EXPECT_TRUE(kit::PumpUntil([&] { return frame->GetSize().y > 600; }, 3000)) << frame->GetSize().y;
+    frame->SaveOptions();
+    EXPECT_GT(wxConfigBase::Get()->ReadLong("/Layout/SelDlg/SizeH", 0), 600);
+}
+
+// A clip dragged out of the list into another program is a paste: the preview goes and the paste is counted.
+TEST_F(MainFrameTest, DraggingAClipOutHidesThePreviewAndCountsAPaste) {
+    Start(std::string(kShown) + "ShowTooltipInMainWindow=1\n");
+    ASSERT_TRUE(kit::ShowActive(frame.get()));
+    auto* tab = dynamic_cast<CHFrame*>(frame->pHistoryTab);
+    ASSERT_TRUE(tab && tab->IsDatabaseOpen());
+    ASSERT_TRUE(SetClipboardText("dragged away"));
+    tab->CaptureClipboard();
+    const wxTreeItemId row = tab->pTree->GetNewestItem();
+    ASSERT_TRUE(row.IsOk());
+    tab->pTree->SelectItemOnly(row, true);
+    tab->pTree->SetFocus();
+    tab->ShowTooltipForCurrentItem();
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->pPreviewTip && frame->pPreviewTip->IsShown(); }));
+    const long pastes = qm::GetLiveOptions().CountPaste;
+
+    wxRect rect;
+    ASSERT_TRUE(tab->pTree->GetBoundingRect(row, rect));
+    const wxPoint from = tab->pTree->ClientToScreen(wxPoint(rect.width / 2, rect.y + rect.height / 2));
+    const wxPoint to(frame->GetScreenRect().GetRight() + 150, from.y);
+    std::vector<std::string> argv{
+        "xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.3", "mousedown", "1",
+        "sleep",   "0.1"};
+    for (int i = 1; i <= 12; ++i)
+        argv.insert(argv.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 12), std::to_string(from.y),
+                                 "sleep", "0.05"});
+    argv.insert(argv.end(), {"sleep", "0.3", "mouseup", "1"});
+    // The drag loop runs inside the list's begin-drag handler: xdotool runs on its own meanwhile.
+    Subprocess xdotool(argv);
+    ASSERT_TRUE(kit::PumpUntil([&] { return xdotool.Wait(std::chrono::milliseconds(1)).has_value(); }, 15000));
+    kit::Pump(200);
+    EXPECT_EQ(qm::GetLiveOptions().CountPaste, pastes + 1);
+    EXPECT_FALSE(frame->pPreviewTip->IsShown());
 }
 
 TEST_F(MainFrameTest, ThePasteGoesBackToZenityWithShiftInsertAndThePrimarySelectionIsKept) {

@@ -60,7 +60,10 @@ TEST(HistoryKeys, Table) {
         {'V', 'V', kCtrlShift, S::List, context, {A::PostCommand, 11009}},
         {'A', 'A', kCtrlShift, S::List, context, {A::SelectAll}},
         {'V', 'V', kCtrlShift, S::SearchText, context, {A::Skip}},
-        {'1', '1', kCtrlShift, S::List, context, {A::Skip}},
+        {'1', '!', kCtrlShift, S::List, context, {A::PostCommand, 11234}},
+        {'2', '@', kCtrlShift, S::SearchText, context, {A::PostCommand, 11235}},
+        {'3', '#', kCtrlShift, S::Other, noShortcuts, {A::PostCommand, 11236}},
+        {'4', '$', kCtrlShift, S::List, context, {A::Skip}},
         // 5. Shift+PageUp and PageDown grow the selection.
         {WXK_PAGEUP, 0, kShift, S::List, context, {A::ExtendSelection, 0, -1}},
         {WXK_PAGEDOWN, 0, kShift, S::SearchText, context, {A::ExtendSelection, 0, 1}},
