@@ -748,10 +748,12 @@ void CHFrame::ApplyInterfaceSettings() {
         box->ApplyAppearance(font, palette.controlBackground, palette.textColour);
     pFormatCombo->ApplyAppearance(font, palette.controlBackground, palette.textColour);
     const wxSize iconSize(24, 24);
-    pClearButton->SetBitmap(FluentIcons::Get(FLUENT_TARGET_24_REGULAR, palette.secondaryTextColour, iconSize));
-    pResetButton->SetBitmap(FluentIcons::Get(FLUENT_FILTER_DISMISS_24_REGULAR, palette.secondaryTextColour, iconSize));
-    for (FluentIconButton* button : {pClearButton, pResetButton})
-        SetBackgroundAndRefresh(button, palette.windowBackground);
+    pClearButton->SetBitmap(FluentIcons::Get(FLUENT_TARGET_24_REGULAR, palette.textColour, iconSize));
+    pResetButton->SetBitmap(FluentIcons::Get(FLUENT_FILTER_DISMISS_24_REGULAR, palette.textColour, iconSize));
+    for (FluentIconButton* button : {pClearButton, pResetButton}) {
+        button->SetFont(font);
+        SetBackgroundAndRefresh(button, palette.controlBackground);
+    }
     pOpenErrorText->SetFont(font);
     pOpenErrorText->SetForegroundColour(palette.textColour);
     Layout();
