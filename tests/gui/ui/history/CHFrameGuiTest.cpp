@@ -84,6 +84,14 @@ TEST_F(CHFrameGuiTest, AdvancedRowWhenAdvancedSearchIsOn) {
     EXPECT_EQ(tab->pFormatCombo->GetString(1), "Any text format");
     EXPECT_EQ(tab->pFormatCombo->GetSelection(), 0);
     EXPECT_GT(tab->pTitleBox->GetPosition().y, tab->pSearchBox->GetPosition().y);
+    // At the main window's usual width both hints show whole.
+    frame->SetClientSize(450, 730);
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetClientSize().x == 450; }));
+    frame->Layout();
+    Pump(50);
+    for (FluentSearchBox* box : {tab->pTitleBox, tab->pAppBox})
+        EXPECT_GE(box->editor->GetSize().x, box->editor->GetTextExtent(box->editor->GetHint()).x)
+            << box->editor->GetHint();
     kit::GrabScreen("history_tab_advanced_light");
 
     // "Any text format" at once, without typing.
