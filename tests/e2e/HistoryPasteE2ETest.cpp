@@ -160,7 +160,7 @@ protected:
         SleepMs(300); // the list takes the focus
     }
 
-    // The program's visible top-level windows (a message box has no title here).
+    // The program's visible top-level windows.
     size_t CountWindows() {
         const auto ids = RunCommand(
             {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program->GetPid()), "--name", ""});
