@@ -25,16 +25,20 @@ public:
         // Yes and No without Cancel: Escape and the close button answer No.
         if ((style & wxYES_NO) && !(style & wxCANCEL))
             SetEscapeId(wxID_NO);
-        // The generic box makes OK the default whatever the style says.
-        if ((style & wxCANCEL) && (style & wxCANCEL_DEFAULT))
-            Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-                event.Skip();
-                auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton);
-                if (cancel && event.IsShown()) {
-                    cancel->SetDefault();
-                    cancel->SetFocus();
-                }
+        // As GTK's own box: the default button has the keyboard focus. The generic box makes OK the default
+        // whatever the style says, and leaves the focus where the toolkit puts it.
+        Bind(wxEVT_SHOW, [this, style](wxShowEvent& event) {
+            event.Skip();
+            if (!event.IsShown())
+                return;
+            auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton);
+            if (cancel && (style & wxCANCEL_DEFAULT))
+                cancel->SetDefault();
+            CallAfter([this] {
+                if (auto* button = wxDynamicCast(GetDefaultItem(), wxButton))
+                    button->SetFocus();
             });
+        });
     }
 
 protected:

@@ -11,6 +11,8 @@
 #include <wx/settings.h>
 #include <wx/timer.h>
 
+#include <sstream>
+
 #include <unistd.h>
 
 using namespace qm::test;
@@ -43,7 +45,8 @@ protected:
     }
 
     // Shows the box, waits until it is on screen under its title, notes what it shows, takes the screenshot (when
-    // named) and answers with `key`. A box that never shows is ended after a while, so the test goes on.
+    // named) and answers with `key` (keys apart by blanks). A box that never shows is ended after a while, so the test
+    // goes on.
     int ShowAndAnswer(const wxString& message, const wxString& caption, long style, const std::string& key,
                       const std::string& screenshot = {}) {
         seen = SeenBox();
@@ -79,7 +82,11 @@ protected:
                     seen.buttonWidths.push_back(button->GetSize().x);
             if (!screenshot.empty())
                 GrabScreen(screenshot + (GetParam() ? "-dark" : "-light"));
-            XDo({"windowactivate", "--sync", id, "key", "--clearmodifiers", key});
+            std::vector<std::string> args{"windowactivate", "--sync", id, "key", "--clearmodifiers"};
+            std::istringstream keys(key);
+            for (std::string one; keys >> one;)
+                args.push_back(one);
+            XDo(args);
         });
         timer.Start(100);
         const int answer = ShowMessageBox(message, caption, style, frame);
@@ -118,6 +125,7 @@ TEST_P(MessageBoxesTest, KeysGiveTheAnswersOfTheDefaultButtons) {
         int answer;
     } cases[] = {
         {wxYES_NO | wxICON_QUESTION, "Return", wxYES},
+        {wxYES_NO | wxICON_QUESTION, "shift+Tab Return", wxNO}, // the focus on Yes, No one step back
         {wxYES_NO | wxNO_DEFAULT, "Return", wxNO},
         {wxOK | wxCANCEL | wxICON_WARNING | wxCANCEL_DEFAULT, "Return", wxCANCEL},
         {wxOK | wxCANCEL | wxICON_WARNING, "Return", wxOK},
