@@ -1,7 +1,7 @@
 // Pasting, copying and typing history clips with the real program into programs we did not write: zenity's entry,
 // text box and form, xterm reading a line; the clipboard and the primary selection read back with xclip; labels
-// read from the database; the browser replaced by a stub on PATH. Screenshots of the menus, the toolbar at two
-// settings and the multiple-pasting dialog.
+// read from the database; the browser replaced by a stub on PATH. Screenshots of the menus, the toolbar and the
+// multiple-pasting dialog.
 #include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
@@ -160,7 +160,7 @@ protected:
         SleepMs(300); // the list takes the focus
     }
 
-    // The program's visible top-level windows (a message box has no title here).
+    // The program's visible top-level windows.
     size_t CountWindows() {
         const auto ids = RunCommand(
             {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program->GetPid()), "--name", ""});
@@ -480,15 +480,6 @@ TEST_F(HistoryMenusE2ETest, DarkMenusAndDialog) {
     Key("Escape");
     EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(program->GetPid(), "^Multiple Pasting$").empty(); }, 10s));
     EXPECT_FALSE(MainWindow().empty()) << "Cancel pastes nothing and keeps the window";
-}
-
-TEST_F(HistoryMenusE2ETest, OlderToolbarIcons) {
-    SKIP_WITHOUT_PASTE();
-    options += "ToolbarSettings2=2\n";
-    StartProgram();
-    Copy("one clip");
-    ShowMainWindow();
-    TakeScreenshot("history_toolbar_2");
 }
 
 } // namespace

@@ -237,7 +237,7 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpN
     ASSERT_TRUE(ChooseAction("Empty database"));
     ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "no question";
     TakeScreenshot("e2e_options_database_empty_question");
-    ASSERT_TRUE(Press("OK", "Warning"));
+    ASSERT_TRUE(Press("OK", "Quillmere"));
     EXPECT_TRUE(WaitUntil([&] { return Clips(History()) == "1 kept because starred\n"; }, 10s)) << Clips(History());
     EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "the question stayed";
     SleepMs(300); // for the screenshot only: Information repainted
@@ -259,7 +259,7 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpN
     ASSERT_TRUE(ChooseAction("Back up now"));
     ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "no message";
     TakeScreenshot("e2e_options_database_backup_done");
-    ASSERT_TRUE(Press("Cancel", "Information"));
+    ASSERT_TRUE(Press("Cancel", "Quillmere"));
     std::vector<fs::path> backups;
     for (const auto& entry : fs::directory_iterator(store / "Backups Here"))
         backups.push_back(entry.path());
@@ -372,8 +372,8 @@ TEST_F(OptionsDatabaseE2ETest, NewTabFromATypedPathMoveUpAndDeleteTabShowInTheNo
     ASSERT_TRUE(WaitUntil([&] { return Labels("Options").find("Play (Snippets)") != std::string::npos; }, 10s))
         << Labels("Options");
     ASSERT_TRUE(Press("Delete tab", "Options"));
-    ASSERT_TRUE(Press("OK", "Warning"));
-    ASSERT_TRUE(Press("No", "Information"));
+    ASSERT_TRUE(Press("OK", "Quillmere"));
+    ASSERT_TRUE(Press("No", "Quillmere"));
     // The whole file in one read: a read between two writes could see half of either.
     std::string text;
     ASSERT_TRUE(WaitUntil(

@@ -230,8 +230,8 @@ TEST_F(SnippetWindowsE2ETest, NewSnippetFromTheClipboardThenBackUpWithBothMessag
     fs::remove_all(backups);
     std::ofstream(backups) << "in the way";
     BackUp();
-    // The provider's log entry ("Can't backup database ...") comes first, in a window of its own. The message's
-    // caption "Message" is the toolkit's default one, which GTK does not show: its window has no title.
+    // The provider's log entry ("Can't backup database ...") comes first, in a window of its own; then the box
+    // titled "Message".
     auto anyWindow = [](const std::string& title) {
         const auto ids = RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--name", title});
         return ids && !ids->empty() ? ids->substr(0, ids->find('\n')) : std::string();
@@ -245,14 +245,14 @@ TEST_F(SnippetWindowsE2ETest, NewSnippetFromTheClipboardThenBackUpWithBothMessag
                 RunCommand({"xdotool", "windowactivate", "--sync", error, "key", "Return"});
                 WaitUntil([&] { return anyWindow("^Quillmere Error$").empty(); }, 5s);
             }
-            return !(message = Window(program->GetPid(), "^$")).empty();
+            return !(message = Window(program->GetPid(), "^Message$")).empty();
         },
         20s))
         << "the failure message; shown: " << Titles();
     SleepMs(300);
     TakeScreenshot("e2e_snippet_backup_failed");
     RunCommand({"xdotool", "windowactivate", "--sync", message, "key", "Return"});
-    ASSERT_TRUE(WaitUntil([&] { return Window(program->GetPid(), "^$").empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return Window(program->GetPid(), "^Message$").empty(); }, 10s));
 
     program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(15s), 0);

@@ -166,11 +166,10 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
             const std::string now = ClipboardText();
             if (!now.empty() && (seen.empty() || seen.back() != now))
                 seen.push_back(now);
-            // The message box (GTK shows it without a title): a window of ours in front that is not the wizard.
+            // The message box, titled "Message", in front.
             message = ActiveWindow();
-            return seen.size() > 0 && seen.back() == "Last copied clip" && !message.empty() && message != wizard &&
-                   WindowPid(message) == program->GetPid() &&
-                   Window(program->GetPid(), "^Quillmere").find(message) == std::string::npos;
+            return seen.size() > 0 && seen.back() == "Last copied clip" && !message.empty() &&
+                   Window(program->GetPid(), "^Message$") == message;
         },
         20s);
     if (!shown)

@@ -65,6 +65,12 @@ public:
     virtual void SetAccessibleName(NativeWidget widget, const std::string& name) = 0;
     virtual std::string GetAccessibleName(NativeWidget widget) = 0;
 
+    // Key text shown at a menu item's right, where the toolkit shows accelerators, for keys it cannot take as one
+    // ("Enter \ Space \ Arrow Right"); nothing is bound to it. An empty hint takes it away (UTF-8).
+    virtual void SetMenuItemKeyHint(NativeWidget menuItem, const std::string& hint) = 0;
+    // The hint a menu item shows that way; empty when none.
+    virtual std::string GetMenuItemKeyHint(NativeWidget menuItem) = 0;
+
     // A single-line text entry hosted inside a box we paint: it draws no frame, focus line or background image of the
     // theme's own (its background colour stays the one the window sets).
     virtual void MakeEntryFrameless(NativeWidget entry) = 0;

@@ -39,6 +39,16 @@ public:
         auto it = accessibleNames.find(widget);
         return it == accessibleNames.end() ? std::string() : it->second;
     }
+    void SetMenuItemKeyHint(NativeWidget menuItem, const std::string& hint) override {
+        if (hint.empty())
+            menuKeyHints.erase(menuItem);
+        else
+            menuKeyHints[menuItem] = hint;
+    }
+    std::string GetMenuItemKeyHint(NativeWidget menuItem) override {
+        auto it = menuKeyHints.find(menuItem);
+        return it == menuKeyHints.end() ? std::string() : it->second;
+    }
     void MakeEntryFrameless(NativeWidget entry) override { framelessEntries.insert(entry); }
     int GetVirtualKey(std::uint32_t rawKeyCode, std::uint32_t) override {
         auto it = virtualKeys.find(rawKeyCode);
@@ -61,6 +71,7 @@ public:
     std::map<NativeWidget, std::string> accessibleNames;
     std::map<NativeWidget, std::vector<std::string>> toolbarItemNames;
     std::set<NativeWidget> framelessEntries;
+    std::map<NativeWidget, std::string> menuKeyHints;
 };
 
 } // namespace qm::platform

@@ -26,6 +26,9 @@ public:
     // Through the widget's ATK object (X11Accessibility.cpp).
     void SetAccessibleName(NativeWidget widget, const std::string& name) override;
     std::string GetAccessibleName(NativeWidget widget) override;
+    // A box of the item's own label and a dimmed hint label (X11MenuKeyHints.cpp).
+    void SetMenuItemKeyHint(NativeWidget menuItem, const std::string& hint) override;
+    std::string GetMenuItemKeyHint(NativeWidget menuItem) override;
     // A CSS provider on the entry (X11EntryLook.cpp).
     void MakeEntryFrameless(NativeWidget entry) override;
     // Through the keysym table and GDK's keymap (X11ToolkitKeys.cpp).

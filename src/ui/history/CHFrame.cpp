@@ -751,11 +751,18 @@ void CHFrame::ApplyInterfaceSettings() {
     for (FluentSearchBox* box : {pSearchBox, pTitleBox, pAppBox})
         box->ApplyAppearance(font, palette.controlBackground, palette.textColour);
     pFormatCombo->ApplyAppearance(font, palette.controlBackground, palette.textColour);
+    // The advanced row shares its width between the two boxes as their hints need it, so that both show whole at
+    // the window's usual width.
+    for (FluentSearchBox* box : {pTitleBox, pAppBox})
+        if (wxSizerItem* item = pAdvancedSizer->GetItem(box))
+            item->SetProportion(box->GetHintFitWidth());
     const wxSize iconSize(24, 24);
-    pClearButton->SetBitmap(FluentIcons::Get(FLUENT_TARGET_24_REGULAR, palette.secondaryTextColour, iconSize));
-    pResetButton->SetBitmap(FluentIcons::Get(FLUENT_FILTER_DISMISS_24_REGULAR, palette.secondaryTextColour, iconSize));
-    for (FluentIconButton* button : {pClearButton, pResetButton})
-        SetBackgroundAndRefresh(button, palette.windowBackground);
+    pClearButton->SetBitmap(FluentIcons::Get(FLUENT_TARGET_24_REGULAR, palette.textColour, iconSize));
+    pResetButton->SetBitmap(FluentIcons::Get(FLUENT_FILTER_DISMISS_24_REGULAR, palette.textColour, iconSize));
+    for (FluentIconButton* button : {pClearButton, pResetButton}) {
+        button->SetFont(font);
+        SetBackgroundAndRefresh(button, palette.controlBackground);
+    }
     pOpenErrorText->SetFont(font);
     pOpenErrorText->SetForegroundColour(palette.textColour);
     Layout();

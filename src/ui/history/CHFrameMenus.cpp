@@ -12,6 +12,7 @@
 #include "ui/history/ManageTagDlg.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentToolTip.h"
+#include "ui/kit/MenuKeyHints.h"
 
 #include <wx/config.h>
 #include <wx/menu.h>
@@ -134,6 +135,8 @@ void CHFrame::BuildMenuBar() {
 
     UpdateShowMoreMenuItem(false);
     UpdateShowLessMenuItem(false);
+    ShowMenuKeyHints(pMenuBar, MenuKeysOf);
+    ShowMenuKeyHints(pItemMenu, MenuKeysOf);
     CreateToolBar();
 }
 
@@ -141,7 +144,7 @@ void CHFrame::UpdateShowLessMenuItem(bool refresh) {
     wxConfigBase* config = wxConfigBase::Get(false);
     const long count = config ? config->ReadLong("/Options/countLastClipsToShowLess", 100) : 100;
     if (wxMenuItem* item = pMenuBar ? pMenuBar->FindItem(ID_CH_SHOW_LESS) : nullptr)
-        item->SetItemLabel(ShowLessMenuText(count));
+        SetMenuItemLabelWithHint(item, ShowLessMenuText(count));
     if (refresh && clipsToShow != 0 && config && config->ReadLong("/Options/countClipsToShowMode", 1) == 1) {
         clipsToShow = static_cast<std::int32_t>(count);
         RefreshList();
@@ -152,7 +155,7 @@ void CHFrame::UpdateShowMoreMenuItem(bool refresh) {
     wxConfigBase* config = wxConfigBase::Get(false);
     const long count = config ? config->ReadLong("/Options/countLastClipsToShowMore", 1000) : 1000;
     if (wxMenuItem* item = pMenuBar ? pMenuBar->FindItem(ID_CH_SHOW_MORE) : nullptr)
-        item->SetItemLabel(ShowMoreMenuText(count));
+        SetMenuItemLabelWithHint(item, ShowMoreMenuText(count));
     if (refresh && clipsToShow != 0 && config && config->ReadLong("/Options/countClipsToShowMode", 1) == 2) {
         clipsToShow = static_cast<std::int32_t>(count);
         RefreshList();

@@ -6,9 +6,11 @@
 #include "core/history/MyDataProvider.h"
 #include "ui/history/CHTreeCtrl.h"
 #include "ui/history/EditClipDlg.h"
+#include "ui/history/HistoryMenuRules.h"
 #include "ui/history/HistoryPasteHost.h"
 #include "ui/history/HistoryTabHost.h"
 #include "ui/history/HistoryTabView.h"
+#include "ui/kit/MenuKeyHints.h"
 
 #include <wx/frame.h>
 
@@ -66,6 +68,9 @@ void CHFrame::UpdateMenuIcons() {
                 editor->UpdateMenuIcons();
     };
     UpdateHistoryMenuIcons(menus, static_cast<int>(qm::GetLiveOptions().ToolbarSettings2));
+    // Items that got a new picture were inserted anew, without their hints.
+    ShowMenuKeyHints(pMenuBar, qm::history::MenuKeysOf);
+    ShowMenuKeyHints(pItemMenu, qm::history::MenuKeysOf);
 }
 
 void CHFrame::ShowTooltipForCurrentItem() {

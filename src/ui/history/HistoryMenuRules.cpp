@@ -106,6 +106,7 @@ const MenuEntry kClip[] = {
 const MenuSpec kClipSpec = Spec(kClip);
 
 // The Less and More texts come from UpdateShowLessMenuItem and UpdateShowMoreMenuItem.
+constexpr const char* kNumberOfClipsKeys = "\t Ctrl + F1";
 const MenuEntry kNumberOfClips[] = {
     Item(11342, " ", "", "", K::Radio),
     Item(11343, " ", "", "", K::Radio),
@@ -228,11 +229,20 @@ const MenuEntry* FindMenuEntry(const MenuSpec& menu, int id) {
 }
 
 wxString ShowLessMenuText(long count) {
-    return wxString::Format(_("&Less (%i)"), static_cast<int>(count)) + "\t Ctrl + F1";
+    return wxString::Format(_("&Less (%i)"), static_cast<int>(count)) + kNumberOfClipsKeys;
 }
 
 wxString ShowMoreMenuText(long count) {
-    return wxString::Format(_("&More (%i)"), static_cast<int>(count)) + "\t Ctrl + F1";
+    return wxString::Format(_("&More (%i)"), static_cast<int>(count)) + kNumberOfClipsKeys;
+}
+
+wxString MenuKeysOf(int id) {
+    if (id == 11342 || id == 11343)
+        return wxString(kNumberOfClipsKeys).AfterFirst('\t');
+    for (const MenuSpec* menu : {&kFileSpec, &kClipSpec, &kViewSpec, &kLabelsSpec, &kHelpSpec})
+        if (const MenuEntry* entry = FindMenuEntry(*menu, id))
+            return entry->keys;
+    return wxString();
 }
 
 namespace {

@@ -97,6 +97,9 @@ const MenuEntry* FindMenuEntry(const MenuSpec& menu, int id);
 wxString ShowLessMenuText(long count);
 wxString ShowMoreMenuText(long count);
 
+// The text after TAB of the menus' item with this id (the Number of clips items included); empty for none.
+wxString MenuKeysOf(int id);
+
 // The first labels of the list have room for ids; later ones stay out of the menus.
 inline constexpr int kMaxLabelEntries = 100;
 

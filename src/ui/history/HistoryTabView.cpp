@@ -115,7 +115,7 @@ bool ShowsPreviewOnActivation(const qm::LiveOptions& options) {
 
 void ActivateHistoryPanel(const HistoryActivation& tab, bool activate, HistoryPreview& preview) {
     if (!activate) {
-        preview.Cancel();
+        preview.Hide();
         return;
     }
     if (tab.mainFrame)
@@ -146,14 +146,9 @@ void ApplyHistoryTreeAppearance(CHTreeCtrl& tree) {
 // ---- The preview ----
 
 HistoryPreview::HistoryPreview(CHTreeCtrl& tree, std::function<MyDataProvider*()> provider, PreviewHost host)
-    : tooltipTimer(this, TIMER_ID_CH_TOOLTIP), tree(tree), provider(std::move(provider)), host(std::move(host)) {
-    Bind(
-        wxEVT_TIMER, [this](wxTimerEvent&) { ShowItemTooltip(tooltipItem); }, TIMER_ID_CH_TOOLTIP);
-}
+    : tree(tree), provider(std::move(provider)), host(std::move(host)) {}
 
-HistoryPreview::~HistoryPreview() {
-    tooltipTimer.Stop();
-}
+HistoryPreview::~HistoryPreview() = default;
 
 void HistoryPreview::Hide() {
     if (host.hidePreviewTip)
@@ -200,20 +195,4 @@ void HistoryPreview::RefreshTooltipIfAffected(const std::vector<std::int32_t>& i
     const CHTreeCtrl::MyItemData* data = tree.GetMyItemData(focused);
     if (data && std::find(ids.begin(), ids.end(), data->id) != ids.end())
         ShowTooltipForCurrentItem();
-}
-
-void HistoryPreview::OnSelectionChanged(const wxTreeItemId& item, bool clearingTree) {
-    if (clearingTree)
-        return;
-    if (qm::GetLiveOptions().ShowTooltipInMainWindow) {
-        tooltipItem = item;
-        tooltipTimer.StartOnce(kPreviewDelayMs);
-    } else {
-        Hide();
-    }
-}
-
-void HistoryPreview::Cancel() {
-    tooltipTimer.Stop();
-    Hide();
 }

@@ -31,8 +31,6 @@ struct LiveOptions;
 
 // Timer id of the preview delay.
 inline constexpr int TIMER_ID_CH_TOOLTIP = 11003;
-// The delay between a selection change and its preview.
-inline constexpr int kPreviewDelayMs = 50;
 
 // The main window as the preview sees it.
 struct PreviewHost {
@@ -91,8 +89,8 @@ void ActivateHistoryPanel(const HistoryActivation& tab, bool activate, HistoryPr
 // Fonts, colours, row height and images of the list after an interface change.
 void ApplyHistoryTreeAppearance(CHTreeCtrl& tree);
 
-// Drives the preview popup from the list: the 50 ms delay after a selection change, the preview of the focused
-// clip, and its refresh after commands changed clips.
+// The preview popup of the list's clips: the preview of an item or the focused clip, and its refresh after commands
+// changed clips. The tab's selection handler and its tooltip timer decide when.
 class HistoryPreview : public wxEvtHandler {
 public:
     HistoryPreview(CHTreeCtrl& tree, std::function<MyDataProvider*()> provider, PreviewHost host);
@@ -104,19 +102,11 @@ public:
     void ShowTooltipForCurrentItem();
     // After commands changed clips: a shown preview of one of them is made again.
     void RefreshTooltipIfAffected(const std::vector<std::int32_t>& ids);
-    // The list's selection-changed handler: nothing while the list is being cleared; with previews on the new
-    // item is previewed once the selection has rested 50 ms, else the preview is hidden.
-    void OnSelectionChanged(const wxTreeItemId& item, bool clearingTree);
-    // Stops a pending preview (the list is refilled).
-    void Cancel();
-
-    wxTimer tooltipTimer;
-    wxTreeItemId tooltipItem;
+    // Hides the popup.
+    void Hide();
 
 private:
     CHTreeCtrl& tree;
     std::function<MyDataProvider*()> provider;
     PreviewHost host;
-
-    void Hide();
 };

@@ -120,11 +120,26 @@ void FluentTextCtrl::UpdateSlotButton(ButtonSlot& slot) {
 void FluentTextCtrl::LayoutControls() {
     if (!editor)
         return;
+    // A hidden right slot (a search box's clear button while the box is empty) lends its room to the hint; the text
+    // starts at the left, so it does not move when the button comes.
     const FluentTextLayout layout = LayoutFluentTextCtrl(GetClientSize(), editor->GetBestSize().y, leftSlot.icon.IsOk(),
-                                                         rightSlot.icon.IsOk(), DipFor(this));
+                                                         RightSlotTakesRoom(), DipFor(this));
     editor->SetSize(layout.editor);
     leftSlot.button->SetSize(layout.leftButton);
     rightSlot.button->SetSize(layout.rightButton);
+}
+
+bool FluentTextCtrl::RightSlotTakesRoom() const {
+    return rightSlot.icon.IsOk() && rightSlot.visible;
+}
+
+int FluentTextCtrl::GetHintFitWidth() const {
+    if (!editor)
+        return 0;
+    const FluentTextLayout layout =
+        LayoutFluentTextCtrl(wxSize(), 0, leftSlot.icon.IsOk(), RightSlotTakesRoom(), DipFor(this));
+    // A little more for the caret at the end of the text.
+    return layout.leftInset + editor->GetTextExtent(editor->GetHint()).x + layout.rightInset + FromDIP(4);
 }
 
 void FluentTextCtrl::SetFocus() {

@@ -51,6 +51,9 @@ public:
     // The editor takes the focus.
     void SetFocus() override;
 
+    // The width at which the box shows its whole hint, with its margins and icons.
+    int GetHintFitWidth() const;
+
     // True when the editor or a slot button has the focus (the box then shows the accent underline).
     bool IsFocusWithin() const;
 
@@ -76,6 +79,7 @@ protected:
 
 private:
     void ApplyColoursAndFont(const wxFont& font, const wxColour& background, const wxColour& foreground);
+    bool RightSlotTakesRoom() const;
     void UpdateSlotButton(ButtonSlot& slot);
 
     void OnPaint(wxPaintEvent& event);

@@ -1,18 +1,81 @@
 #include "ui/kit/MessageBoxes.h"
 
-#include <wx/msgdlg.h>
+#include <wx/button.h>
+#include <wx/msgdlg.h> // with the generic box
+#include <wx/settings.h>
+#include <wx/sizer.h>
 
 namespace {
+
 MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
 }
+
+// What the window manager draws beside a title: the window's icon and its buttons, with some room to spare.
+constexpr int kTitleBarExtrasDip = 150;
+
+// The toolkit's own box on GTK leaves the title out when it is "Message", gets so narrow that the window manager cuts
+// a short title, and stretches a single button over its whole width. The generic box keeps its title, leaves room
+// for it, and puts its buttons at the right.
+class TitledMessageDialog : public wxGenericMessageDialog {
+public:
+    TitledMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style)
+        : wxGenericMessageDialog(parent, message, caption, style) {
+        // Yes and No without Cancel: Escape and the close button answer No.
+        if ((style & wxYES_NO) && !(style & wxCANCEL))
+            SetEscapeId(wxID_NO);
+        // As GTK's own box: the default button has the keyboard focus. The generic box makes OK the default
+        // whatever the style says, and leaves the focus where the toolkit puts it.
+        Bind(wxEVT_SHOW, [this, style](wxShowEvent& event) {
+            event.Skip();
+            if (!event.IsShown())
+                return;
+            auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton);
+            if (cancel && (style & wxCANCEL_DEFAULT))
+                cancel->SetDefault();
+            CallAfter([this] {
+                if (auto* button = wxDynamicCast(GetDefaultItem(), wxButton))
+                    button->SetFocus();
+            });
+        });
+    }
+
+protected:
+    void AddMessageDialogDetails(wxSizer* sizer) override {
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        font.MakeBold(); // as title bars mostly draw it
+        int width = 0;
+        GetTextExtent(GetTitle(), &width, nullptr, nullptr, nullptr, &font);
+        sizer->Add(width + FromDIP(kTitleBarExtrasDip), 0);
+    }
+};
+
+int ToAnswer(int id) {
+    switch (id) {
+    case wxID_YES:
+        return wxYES;
+    case wxID_NO:
+        return wxNO;
+    case wxID_HELP:
+        return wxHELP;
+    case wxID_OK:
+        return wxOK;
+    default:
+        return wxCANCEL;
+    }
+}
+
 } // namespace
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent) {
     if (const MessageBoxHandler& handler = Handler())
         return handler(message, caption, style, parent);
-    return wxMessageBox(message, caption, style, parent);
+    // As wxMessageBox: a question mark with Yes, else the information sign, unless an icon is named or refused.
+    if (!(style & (wxICON_MASK | wxICON_NONE)))
+        style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
+    TitledMessageDialog dialog(parent, message, caption, style);
+    return ToAnswer(dialog.ShowModal());
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

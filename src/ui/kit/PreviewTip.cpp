@@ -5,12 +5,16 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 
+#include <memory>
+
 namespace {
 constexpr int kMarginDip = 10; // between the popup and the edges of the work area
+constexpr int kCornerDip = 8;  // the corner radius of the desktop's popups
 
 wxSize MeasureWithDC(wxWindow* window, const wxString& text, const wxFont& font) {
     wxClientDC dc(window);
@@ -19,7 +23,7 @@ wxSize MeasureWithDC(wxWindow* window, const wxString& text, const wxFont& font)
 }
 } // namespace
 
-PreviewTip::PreviewTip(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_NONE) {
+PreviewTip::PreviewTip(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_NONE | wxFRAME_SHAPED) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &PreviewTip::OnPaint, this);
     Bind(wxEVT_DPI_CHANGED, &PreviewTip::OnDPIChanged, this);
@@ -77,6 +81,7 @@ void PreviewTip::RecalcLayout() {
     if (layout.thumbnail != oldThumbnail || (layout.thumbnail.x > 0 && !thumbnail.IsOk()))
         UpdateThumbnail(layout.thumbnail);
     SetClientSize(layout.width, layout.height);
+    SetRoundedShape(this, wxSize(layout.width, layout.height), FromDIP(kCornerDip));
 }
 
 void PreviewTip::UpdateThumbnail(const wxSize& size) {
@@ -149,16 +154,40 @@ void PreviewTip::OnPaint(wxPaintEvent&) {
     dc.SetBackground(wxBrush(palette.surfaceBackground));
     dc.Clear();
 
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(palette.sectionBackground));
-    if (layout.hasTitle)
-        dc.DrawRectangle(1, 1, w - 2, layout.titleSeparatorY - 1);
-    if (layout.hasDetails)
-        dc.DrawRectangle(1, layout.detailsSeparatorY, w - 2, h - layout.detailsSeparatorY - 1);
+    // The bands and the border follow the rounded outline the window is cut to.
+    {
+        const double radius = FromDIP(kCornerDip);
+        const std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        const auto band = [&](int y, int height) {
+            if (!gc) {
+                dc.DrawRectangle(1, y, w - 2, height);
+                return;
+            }
+            gc->Clip(0, y, w, height);
+            gc->DrawRoundedRectangle(0, 0, w, h, radius);
+            gc->ResetClip();
+        };
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(palette.sectionBackground));
+        if (gc) {
+            gc->SetPen(*wxTRANSPARENT_PEN);
+            gc->SetBrush(wxBrush(palette.sectionBackground));
+        }
+        if (layout.hasTitle)
+            band(1, layout.titleSeparatorY - 1);
+        if (layout.hasDetails)
+            band(layout.detailsSeparatorY, h - layout.detailsSeparatorY - 1);
 
-    dc.SetPen(wxPen(palette.borderColour, 1));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(0, 0, w, h);
+        dc.SetPen(wxPen(palette.borderColour, 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        if (gc) {
+            gc->SetPen(wxPen(palette.borderColour, 1));
+            gc->SetBrush(*wxTRANSPARENT_BRUSH);
+            gc->DrawRoundedRectangle(0, 0, w - 1, h - 1, radius); // a 1-pixel pen is put on the pixel centres
+        } else {
+            dc.DrawRoundedRectangle(0, 0, w, h, radius);
+        }
+    }
 
     if (layout.hasTitle) {
         dc.SetFont(smallFont);

@@ -188,10 +188,9 @@ void SNFrame::ApplyInterfaceSettings() {
     pTree->CreateImageList();
     pTree->Refresh();
     pSearchBox->ApplyAppearance(font, palette.controlBackground, palette.textColour);
-    SetBackgroundAndRefresh(pResetButton, palette.windowBackground);
+    SetBackgroundAndRefresh(pResetButton, palette.controlBackground);
     pResetButton->SetFont(font);
-    pResetButton->SetBitmap(
-        FluentIcons::Get(FLUENT_FILTER_DISMISS_24_REGULAR, palette.secondaryTextColour, wxSize(24, 24)));
+    pResetButton->SetBitmap(FluentIcons::Get(FLUENT_FILTER_DISMISS_24_REGULAR, palette.textColour, wxSize(24, 24)));
     pPasswordPanel->SetBackgroundColour(palette.windowBackground);
     pPasswordPanel->SetForegroundColour(palette.textColour);
     Layout();

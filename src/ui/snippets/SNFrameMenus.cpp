@@ -9,6 +9,7 @@
 #include "ui/kit/FluentIconButton.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentToolTip.h"
+#include "ui/kit/MenuKeyHints.h"
 #include "ui/snippets/SNTreeCtrl.h"
 #include "ui/snippets/SnippetDialogs.h"
 #include "ui/snippets/SnippetsTabHost.h"
@@ -48,12 +49,20 @@ int ToolbarSetting() {
     return static_cast<int>(qm::GetLiveOptions().ToolbarSettings2);
 }
 
-// The Snippet menu's items, also the head of the context menu. The hints after the tab of paste and copy are no
-// accelerators (Enter, Space and Ctrl+C act through the tab's key handling).
+// The keys after the tab of paste and copy are no accelerators (Enter, Space and Ctrl+C act through the tab's key
+// handling): they show as hints.
+constexpr const char* kPasteKeys = " Enter \\ Space \\ Arrow Right";
+constexpr const char* kCopyKeys = " Ctrl + C";
+
+wxString SnippetMenuKeys(int id) {
+    return id == MENU_ID_SN_PASTE ? kPasteKeys : id == MENU_ID_SN_COPY ? kCopyKeys : "";
+}
+
+// The Snippet menu's items, also the head of the context menu.
 void AppendSnippetItems(wxMenu* menu, int setting) {
-    CreateMenuItemWithIcon(menu, MENU_ID_SN_PASTE, _("&Paste to active window") + "\t Enter \\ Space \\ Arrow Right",
-                           "paste_clipboard", setting, false);
-    CreateMenuItemWithIcon(menu, MENU_ID_SN_COPY, _("&Copy to clipboard") + "\t Ctrl + C", "copy_clipboard", setting,
+    CreateMenuItemWithIcon(menu, MENU_ID_SN_PASTE, _("&Paste to active window") + "\t" + kPasteKeys, "paste_clipboard",
+                           setting, false);
+    CreateMenuItemWithIcon(menu, MENU_ID_SN_COPY, _("&Copy to clipboard") + "\t" + kCopyKeys, "copy_clipboard", setting,
                            false);
     CreateMenuItemWithIcon(menu, MENU_ID_SN_TYPE_IN, _("&Type in") + "\tCtrl+Z", "typein", setting, false);
     menu->AppendSeparator();
@@ -120,6 +129,8 @@ void SNFrame::CreateMenus() {
     // Their texts follow the filter (update-UI).
     CreateMenuItemWithIcon(pContextMenu, MENU_ID_SN_CLEAR_FILTER, "!", "clear_filter", setting, false);
     CreateMenuItemWithIcon(pContextMenu, MENU_ID_SN_SHOW_CURRENT, "!", "locate", setting, false);
+    ShowMenuKeyHints(bar, SnippetMenuKeys);
+    ShowMenuKeyHints(pContextMenu, SnippetMenuKeys);
 
     CreateToolBar();
 }
@@ -194,6 +205,9 @@ void SNFrame::UpdateMenuIcons() {
         }
     }
     RefreshMenuIcons(pContextMenu, setting, first, end);
+    // Items that got a new picture were inserted anew, without their hints.
+    ShowMenuKeyHints(pMenuBar.get(), SnippetMenuKeys);
+    ShowMenuKeyHints(pContextMenu, SnippetMenuKeys);
     for (const auto& [id, editor] : EditWindows)
         if (editor)
             GetSnippetDialogs().RefreshEditorMenuIcons(editor.get());

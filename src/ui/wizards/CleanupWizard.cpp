@@ -5,6 +5,8 @@
 #include "core/history/MyDataProvider.h"
 #include "ui/history/CHFrame.h"
 #include "ui/kit/MessageBoxes.h"
+#include "ui/kit/PopupHelpers.h"
+#include "ui/kit/WindowPlacement.h"
 #include "ui/shell/MainFrame.h"
 #include "utility/Utilities.h"
 
@@ -368,6 +370,25 @@ CleanupWizard::CleanupWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos
     });
     Bind(wxEVT_WIZARD_FINISHED, &CleanupWizard::OnFinishedOrCancelled, this);
     Bind(wxEVT_WIZARD_CANCEL, &CleanupWizard::OnFinishedOrCancelled, this);
+    // Placed again once shown: the window manager may map it where it likes.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        PlaceBesideList();
+        CallAfter([this] { PlaceBesideList(); });
+    });
+}
+
+void CleanupWizard::PlaceBesideList() {
+    CHFrame* tab = historyTab.get();
+    wxWindow* main = tab ? wxGetTopLevelParent(tab) : GetParent();
+    if (!main || IsBeingDeleted())
+        return;
+    const wxRect anchor = main->GetScreenRect();
+    const wxRect work = GetWorkAreaNearest(anchor.GetPosition() + wxPoint(anchor.width / 2, anchor.height / 2));
+    if (!work.IsEmpty())
+        Move(PlaceBesideWindow(anchor, GetSize(), work, FromDIP(8)));
 }
 
 CleanupWizard::~CleanupWizard() {

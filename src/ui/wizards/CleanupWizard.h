@@ -167,6 +167,8 @@ public:
 private:
     void CreateControls();
     void OnFinishedOrCancelled(wxWizardEvent& event);
+    // Beside the window whose list the previews fill, so that both are seen.
+    void PlaceBesideList();
 
     wxWeakRef<CHFrame> historyTab;
 };

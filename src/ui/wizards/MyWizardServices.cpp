@@ -7,5 +7,9 @@
 void RegisterMyWizardServices() {
     MainFrameServices& services = GetMainFrameServices();
     services.openSetupWizard = [](MainFrame&) -> wxWindow* { return OpenSetupWizard(); };
-    services.showShareDialog = [](MainFrame& frame) { return ShowShareDialog(&frame); };
+    // Over a setup wizard that is open: the window manager keeps that one above the main window and its dialogs.
+    services.showShareDialog = [](MainFrame& frame) {
+        wxWindow* wizard = frame.pSetupWizard;
+        return ShowShareDialog(wizard && wizard->IsShown() ? wizard : &frame);
+    };
 }

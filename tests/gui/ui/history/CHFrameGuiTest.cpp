@@ -4,7 +4,9 @@
 
 #include "common/Screenshot.h"
 #include "core/history/FilterHelper.h"
+#include "platform/api/Platform.h"
 #include "ui/history/HistoryMaintenance.h"
+#include "ui/history/HistoryMenuRules.h"
 #include "ui/kit/FluentComboBox.h"
 #include "ui/kit/FluentIconButton.h"
 #include "ui/kit/FluentSearchBox.h"
@@ -12,6 +14,7 @@
 
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
@@ -83,6 +86,14 @@ TEST_F(CHFrameGuiTest, AdvancedRowWhenAdvancedSearchIsOn) {
     EXPECT_EQ(tab->pFormatCombo->GetString(1), "Any text format");
     EXPECT_EQ(tab->pFormatCombo->GetSelection(), 0);
     EXPECT_GT(tab->pTitleBox->GetPosition().y, tab->pSearchBox->GetPosition().y);
+    // At the main window's usual width both hints show whole.
+    frame->SetClientSize(450, 730);
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetClientSize().x == 450; }));
+    frame->Layout();
+    Pump(50);
+    for (FluentSearchBox* box : {tab->pTitleBox, tab->pAppBox})
+        EXPECT_GE(box->editor->GetSize().x, box->editor->GetTextExtent(box->editor->GetHint()).x)
+            << box->editor->GetHint();
     kit::GrabScreen("history_tab_advanced_light");
 
     // "Any text format" at once, without typing.
@@ -92,6 +103,103 @@ TEST_F(CHFrameGuiTest, AdvancedRowWhenAdvancedSearchIsOn) {
     tab->pFormatCombo->GetEventHandler()->ProcessEvent(choice);
     EXPECT_EQ(tab->currentFilter->where, " type = ? ");
     EXPECT_TRUE(tab->pResetButton->IsEnabled());
+}
+
+TEST_F(CHFrameGuiTest, MenuEntriesShowTheirKeyHintsAlsoAfterNewIconsAndCounts) {
+    UseConfig("[Options]\ncountLastClipsToShowLess=100\n");
+    Seed(Numbered(3));
+    Start();
+    auto* toolkit = qm::platform::GetPlatform().GetUiToolkit();
+    ASSERT_NE(toolkit, nullptr);
+    const auto hint = [&](wxMenuItem* item) {
+        return item ? toolkit->GetMenuItemKeyHint(item->GetMenuItem()) : std::string("<no item>");
+    };
+    // Keys the toolkit cannot bind show as the text after TAB; those it binds it shows itself.
+    const struct {
+        int id;
+        const char* hint;
+    } expected[] = {
+        {ID_CH_PASTE, "Enter \\ Space \\ Arrow Right"},
+        {ID_CH_COPY, "Ctrl+C \\ Arrow Left"},
+        {qm::history::ID_CH_PASTE_PLAIN, "Shift + Enter"},
+        {qm::history::ID_CH_COPY_PLAIN, "Ctrl + Shift + Insert"},
+        {qm::history::ID_CH_TYPE_IN, ""},
+        {qm::history::ID_CH_EDIT, ""},
+    };
+    const auto check = [&](const char* when) {
+        for (const auto& e : expected) {
+            EXPECT_EQ(hint(tab->pMenuBar->FindItem(e.id)), e.hint) << when << ", menu bar, " << e.id;
+            EXPECT_EQ(hint(tab->pItemMenu->FindItem(e.id)), e.hint) << when << ", item menu, " << e.id;
+        }
+        EXPECT_EQ(hint(tab->pMenuBar->FindItem(ID_CH_SHOW_LESS)), "Ctrl + F1") << when;
+        EXPECT_EQ(hint(tab->pMenuBar->FindItem(ID_CH_SHOW_MORE)), "Ctrl + F1") << when;
+    };
+    check("built");
+    EXPECT_EQ(tab->pMenuBar->FindItem(ID_CH_PASTE)->GetAccel(), nullptr) << "Enter stays the list's";
+
+    qm::GetLiveOptions().ToolbarSettings2 = 2;
+    tab->UpdateMenuIcons();
+    check("after new pictures");
+    wxConfigBase::Get()->Write("/Options/countLastClipsToShowLess", 50L);
+    tab->UpdateShowLessMenuItem(false);
+    EXPECT_EQ(tab->pMenuBar->FindItem(ID_CH_SHOW_LESS)->GetItemLabelText(), "Less (50)");
+    check("after a new count");
+
+    // On screen, light and dark.
+    bool dark = false;
+    wxTimer shooter;
+    shooter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        kit::GrabScreen(dark ? "history_item_menu_hints_dark" : "history_item_menu_hints_light");
+        XDo({"key", "Escape"});
+    });
+    for (const bool theme : {false, true}) {
+        dark = theme;
+        ApplyThemeSetting(dark ? 2 : 1);
+        SetThemePalette(FillThemePalette(dark));
+        Pump(100);
+        shooter.StartOnce(600);
+        tab->PopupMenu(tab->pItemMenu, wxPoint(20, 20));
+        Pump(200);
+    }
+    ApplyThemeSetting(1);
+    SetThemePalette(FillThemePalette(false));
+}
+
+// Some pixel of the picture is not fully transparent.
+bool ShowsSomething(const wxBitmap& bitmap) {
+    if (!bitmap.IsOk())
+        return false;
+    const wxImage image = bitmap.ConvertToImage();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (!image.HasAlpha() || image.GetAlpha(x, y) > 0)
+                return true;
+    return false;
+}
+
+TEST_F(CHFrameGuiTest, TheOlderToolbarLookHasAPictureOnEveryTool) {
+    Seed(Numbered(3));
+    Start();
+    for (const int setting : {1, 2}) {
+        qm::GetLiveOptions().ToolbarSettings2 = setting;
+        tab->CreateToolBar();
+        tab->ActivatePanel(true);
+        ASSERT_NE(tab->pToolBar, nullptr);
+        const int size = setting == 1 ? 16 : 32;
+        int tools = 0;
+        for (size_t pos = 0; pos < tab->pToolBar->GetToolsCount(); ++pos) {
+            const wxToolBarToolBase* tool = tab->pToolBar->GetToolByPos(static_cast<int>(pos));
+            if (tool->IsSeparator())
+                continue;
+            ++tools;
+            const wxBitmap bitmap = tool->GetNormalBitmap();
+            EXPECT_TRUE(ShowsSomething(bitmap)) << "setting " << setting << ", tool " << tool->GetId();
+            EXPECT_EQ(bitmap.GetSize(), wxSize(size, size)) << "setting " << setting << ", tool " << tool->GetId();
+        }
+        EXPECT_EQ(tools, 6) << "paste, copy, type in, up, down, delete";
+        Pump(100);
+        kit::GrabScreen("history_toolbar_" + std::to_string(setting));
+    }
 }
 
 TEST_F(CHFrameGuiTest, TypingFiltersOnceAfterThePauseAndDeletingTheLastCharacterResetsAtOnce) {

@@ -1,8 +1,17 @@
+// The preview beside the main window: driven by the history tab's own selection handler and timer in the real main
+// window, and the preview's rules (pictures, activation, refresh) on a list of their own.
+#include "common/MainFrameFixture.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
+#include "common/TextClip.h"
+#include "core/history/DuplicateCheckList.h"
+#include "core/history/MyDataProvider.h"
 #include "gui/ui/history/HistoryTreeFixture.h"
+#include "ui/history/CHFrame.h"
+#include "ui/history/CHTreeCtrl.h"
 #include "ui/history/HistoryTabView.h"
 #include "ui/kit/PreviewTip.h"
+#include "ui/kit/ThemePalette.h"
 
 #include <memory>
 
@@ -29,11 +38,6 @@ protected:
         host.hidePreviewTip = [this] { ++hidden; };
         preview = std::make_unique<HistoryPreview>(
             *tree, [this] { return &provider; }, host);
-        // The list's selection-changed handler.
-        tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
-            preview->OnSelectionChanged(event.GetItem(), false);
-            event.Skip();
-        });
         ASSERT_TRUE(PumpUntil([&] { return frame->IsActive(); }));
     }
     void TearDown() override {
@@ -46,31 +50,87 @@ protected:
     int hidden = 0;
 };
 
+// The real main window over a history of `count` text clips: the tab's selection handler and tooltip timer drive
+// the main window's preview popup.
+class PreviewThroughTheTab : public MainFrameFixture {
+protected:
+    void StartWithClips(int count) {
+        Start("[Stat]\nWizard=1\n[Options]\nMinimizeOnRun=0\nCatchSleep=0\n");
+        ASSERT_TRUE(kit::ShowActive(frame.get()));
+        tab = frame->pHistoryTab;
+        ASSERT_TRUE(tab && tab->IsDatabaseOpen());
+        DuplicateCheckList none(0, nullptr);
+        for (int i = 1; i <= count; ++i)
+            ASSERT_GT(tab->pProvider->AddNewLogEntry(MakeTextClip(wxString::Format("Clip %d", i)), &none, false), 0);
+        tab->RefreshList();
+        kit::Pump(150);
+        frame->HidePreviewTip();
+    }
+
+    std::vector<wxTreeItemId> Rows() const {
+        std::vector<wxTreeItemId> rows;
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = tab->pTree->GetRootItem();
+        for (auto item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
+             item = tab->pTree->GetNextChild(root, cookie))
+            rows.push_back(item);
+        return rows;
+    }
+
+    bool TipShows(const wxString& text) const {
+        const PreviewTip* tip = frame->pPreviewTip;
+        return tip && tip->IsShownOnScreen() && !tip->GetLayout().bodyLines.empty() &&
+               tip->GetLayout().bodyLines[0] == text;
+    }
+    bool TipShown() const { return frame->pPreviewTip && frame->pPreviewTip->IsShownOnScreen(); }
+
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        SetThemePalette(FillThemePalette(false));
+    }
+
+    CHFrame* tab = nullptr;
+};
+
+class PreviewThroughTheTabTheme : public PreviewThroughTheTab, public ::testing::WithParamInterface<bool> {};
+
 } // namespace
 
-TEST_F(HistoryPreviewFixture, ARunOfSelectionChangesShowsOnePreviewBesideTheWindow) {
-    StoreTexts(5);
-    Fill();
+TEST_P(PreviewThroughTheTabTheme, ARunOfSelectionChangesPreviewsItsLastClipBesideTheWindow) {
+    const bool dark = GetParam();
+    ApplyThemeSetting(dark ? 2 : 1);
+    SetThemePalette(FillThemePalette(dark));
+    StartWithClips(5);
     const auto rows = Rows();
-    for (const auto& row : rows)
-        tree->SelectItemOnly(row, true);
-    EXPECT_TRUE(shown.empty()) << "nothing before the delay";
-    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }));
-    Pump(150);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].data.description, "Clip 5");
-    EXPECT_EQ(shown[0].data.appname, "editor");
-    const wxRect main = frame->GetScreenRect();
-    EXPECT_EQ(shown[0].x, main.GetRight() + 2);
-    EXPECT_EQ(shown[0].altX, main.x - 2);
-    EXPECT_EQ(shown[0].y, tree->GetScreenPosition().y);
+    ASSERT_EQ(rows.size(), 5u);
+    for (size_t i = 0; i < 3; ++i)
+        tab->pTree->SelectItemOnly(rows[i], true);
+    EXPECT_FALSE(TipShown()) << "nothing before the selection has rested";
+    ASSERT_TRUE(kit::PumpUntil([&] { return TipShows("Clip 3"); }));
+    EXPECT_TRUE(frame->pPreviewTip->GetScreenRect().Intersect(frame->GetScreenRect()).IsEmpty())
+        << "beside the main window";
+    EXPECT_EQ(frame->pPreviewTip->GetScreenPosition().y, tab->pTree->GetScreenPosition().y);
+    kit::Pump(200);
+    TakeScreenshot(dark ? "history-preview-dark" : "history-preview-light");
 
     // Previews off: a selection change hides it.
     GetLiveOptions().ShowTooltipInMainWindow = false;
-    tree->SelectItemOnly(rows[0], true);
-    Pump(150);
-    EXPECT_EQ(shown.size(), 1u);
-    EXPECT_GE(hidden, 1);
+    tab->pTree->SelectItemOnly(rows[4], true);
+    EXPECT_TRUE(kit::PumpUntil([&] { return !TipShown(); }));
+    kit::Pump(150);
+    EXPECT_FALSE(TipShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, PreviewThroughTheTabTheme, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+TEST_F(PreviewThroughTheTab, AnotherProgramInFrontMeansNoPreview) {
+    StartWithClips(3);
+    Subprocess other({"zenity", "--entry", "--title", "Another program"});
+    ASSERT_TRUE(kit::PumpUntil([&] { return !frame->IsActive(); }, 10000)) << "zenity did not come to the front";
+    tab->pTree->SelectItemOnly(Rows()[1], true);
+    kit::Pump(300);
+    EXPECT_FALSE(TipShown());
 }
 
 TEST_F(HistoryPreviewFixture, APictureThatCannotBeMadeHidesThePreview) {
@@ -92,24 +152,10 @@ TEST_F(HistoryPreviewFixture, APictureThatCannotBeMadeHidesThePreview) {
     EXPECT_EQ(hidden, 2);
 }
 
-TEST_F(HistoryPreviewFixture, AnotherProgramInFrontMeansNoPreview) {
-    StoreTexts(3);
-    Fill();
-    Subprocess other({"zenity", "--entry", "--title", "Another program"});
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsActive(); }, 10000)) << "zenity did not come to the front";
-    tree->SelectItemOnly(Rows()[1], true);
-    Pump(200);
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(hidden, 0) << "an open preview stays as it is";
-}
-
 TEST_F(HistoryPreviewFixture, ActivationShowsThePreviewOnlyWithBothOptionsAndSetsTheTitle) {
     StoreTexts(3);
     Fill();
     tree->SelectNewestItem();
-    Pump(150);
-    shown.clear();
-    preview->tooltipTimer.Stop();
     HistoryActivation tab;
     tab.mainFrame = frame;
     tab.searchText = search;
@@ -146,7 +192,6 @@ TEST_F(HistoryPreviewFixture, RefreshAfterCommandsOnlyForTheFocusedClip) {
     StoreTexts(3);
     Fill();
     tree->SelectNewestItem();
-    preview->tooltipTimer.Stop();
     const int focusedId = tree->GetMyItemId(tree->GetFocusedItem());
     preview->RefreshTooltipIfAffected({focusedId - 1});
     EXPECT_TRUE(shown.empty());
@@ -154,27 +199,9 @@ TEST_F(HistoryPreviewFixture, RefreshAfterCommandsOnlyForTheFocusedClip) {
     EXPECT_EQ(shown.size(), 1u);
 }
 
-TEST_F(HistoryPreviewFixture, ToolbarPicturesAndScreenshotOfThePreview) {
+TEST_F(HistoryPreviewFixture, ToolbarPicturesOfBothLooks) {
     const wxBitmapBundle fluent = GetToolbarBitmap("paste_clipboard", 7);
     ASSERT_TRUE(fluent.IsOk());
     EXPECT_EQ(fluent.GetDefaultSize(), wxSize(32, 32));
     EXPECT_TRUE(GetToolbarBitmap("paste_clipboard", 1).IsOk()) << "icons/paste_clipboard.png";
-
-    StoreTexts(3, "A clip with some text to preview, number ");
-    Fill();
-    auto* tip = new PreviewTip(frame);
-    preview = std::make_unique<HistoryPreview>(
-        *tree, [this] { return &provider; },
-        PreviewHost{[this] { return frame->IsActive(); }, [this] { return frame->GetScreenRect(); },
-                    [tip](const ClipPreviewData& d, int x, int y, int altX) {
-                        tip->SetContent(d);
-                        tip->ShowAt(x, y, altX);
-                    },
-                    [tip] { tip->Hide(); }});
-    tree->SelectNewestItem();
-    preview->ShowTooltipForCurrentItem();
-    ASSERT_TRUE(PumpUntil([&] { return tip->IsShownOnScreen(); }));
-    Pump(200);
-    EXPECT_TRUE(TakeScreenshot("history-preview-light").IsOk());
-    EXPECT_GT(tip->GetScreenPosition().x, frame->GetScreenRect().GetRight());
 }

@@ -57,7 +57,8 @@ protected:
     }
     static wxRect ExpectedEditorRect(FluentTextCtrl* box) {
         return LayoutFluentTextCtrl(box->GetClientSize(), box->editor->GetBestSize().y, box->GetLeftSlot().icon.IsOk(),
-                                    box->GetRightSlot().icon.IsOk(), [box](int v) { return box->FromDIP(v); })
+                                    box->GetRightSlot().icon.IsOk() && box->GetRightSlot().visible,
+                                    [box](int v) { return box->FromDIP(v); })
             .editor;
     }
 
@@ -84,11 +85,11 @@ TEST_F(FluentTextCtrlTest, PartsWhereTheLayoutRulePutsThem) {
         EXPECT_EQ(box->editor->GetRect(), ExpectedEditorRect(box)) << box->editor->GetName();
 
     const int cw = search->GetClientSize().x;
-    // The magnifier is painted, not a button; the clear button is hidden while empty, its room kept.
+    // The magnifier is painted, not a button; the clear button is hidden while empty, its room lent to the hint.
     EXPECT_FALSE(search->GetLeftSlot().button->IsShown());
     EXPECT_FALSE(search->GetRightSlot().button->IsShown());
     EXPECT_EQ(search->editor->GetRect().x, search->FromDIP(36));
-    EXPECT_EQ(search->editor->GetRect().GetRight() + 1, cw - search->FromDIP(36));
+    EXPECT_EQ(search->editor->GetRect().GetRight() + 1, cw - search->FromDIP(10));
     EXPECT_EQ(noIcon->editor->GetRect().x, noIcon->FromDIP(10));
     EXPECT_EQ(plain->editor->GetRect().GetRight() + 1, plain->GetClientSize().x - plain->FromDIP(10));
     EXPECT_EQ(search->GetRightSlot().button->GetRect().x, cw - search->FromDIP(32));
@@ -99,6 +100,7 @@ TEST_F(FluentTextCtrlTest, PartsWhereTheLayoutRulePutsThem) {
     search->editor->ChangeValue("x");
     EXPECT_TRUE(search->GetRightSlot().button->IsShown());
     EXPECT_EQ(search->editor->GetRect(), ExpectedEditorRect(search));
+    EXPECT_EQ(search->editor->GetRect().x, search->FromDIP(36));
     EXPECT_EQ(search->editor->GetRect().GetRight() + 1, cw - search->FromDIP(36));
     SaveScreenshot("FluentTextCtrl-resting");
 }

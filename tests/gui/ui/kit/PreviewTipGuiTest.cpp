@@ -73,6 +73,7 @@ TEST_P(PreviewTipThemeTest, ShowsBesideTheMainWindowWithoutTakingTheFocus) {
     data.hasImage = true;
     data.showTextWithImage = true;
     tip->SetContent(data);
+    const wxImage before = GrabScreen();
     ShowBeside();
 
     const wxRect r = frame->GetRect();
@@ -86,13 +87,16 @@ TEST_P(PreviewTipThemeTest, ShowsBesideTheMainWindowWithoutTakingTheFocus) {
     EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "abc"; })) << field->GetValue();
     EXPECT_TRUE(tip->IsShown());
 
-    // Border and bands in the palette's colours.
+    // Border and bands in the palette's colours, inside rounded corners: the desktop shows at the very corner.
     const ThemePalette& palette = GetThemePalette();
     const wxPoint origin = tip->GetScreenPosition();
-    EXPECT_EQ(Rgb(WaitForPixel(origin, palette.borderColour)), Rgb(palette.borderColour));
-    EXPECT_EQ(Rgb(WaitForPixel(origin + wxPoint(3, 3), palette.sectionBackground)), Rgb(palette.sectionBackground));
+    const int middle = tip->GetSize().x / 2;
+    EXPECT_EQ(Rgb(WaitForPixel(origin + wxPoint(middle, 0), palette.borderColour)), Rgb(palette.borderColour));
+    EXPECT_EQ(Rgb(WaitForPixel(origin + wxPoint(middle, 3), palette.sectionBackground)),
+              Rgb(palette.sectionBackground));
     const int bodyY = tip->GetLayout().firstBodyY - 1;
     EXPECT_EQ(Rgb(WaitForPixel(origin + wxPoint(3, bodyY), palette.surfaceBackground)), Rgb(palette.surfaceBackground));
+    EXPECT_EQ(Rgb(PixelAt(GrabScreen(), origin)), Rgb(PixelAt(before, origin))) << "a square corner";
     GrabScreen(dark ? "PreviewTip-dark" : "PreviewTip-light");
 
     // Hidden and shown again with new content, still without the focus.
@@ -112,6 +116,40 @@ TEST_P(PreviewTipThemeTest, ShowsBesideTheMainWindowWithoutTakingTheFocus) {
 
 INSTANTIATE_TEST_SUITE_P(Palettes, PreviewTipThemeTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+TEST_F(PreviewTipTest, AShorterPreviewTakesItsOwnHeight) {
+    Open(false, wxPoint(40, 40));
+    ClipPreviewData tall = SampleRecord();
+    tall.description.clear();
+    for (int i = 1; i <= 20; ++i)
+        tall.description += wxString::Format("Line %d\n", i);
+    ClipPreviewData shortOne = SampleRecord();
+    shortOne.description = "One line";
+
+    // The next clip while the preview is up, as the list's selection moves on; and after it was hidden.
+    for (const bool hiddenBetween : {false, true}) {
+        tip->SetContent(tall);
+        ShowBeside();
+        const wxRect tallRect = tip->GetScreenRect();
+        if (hiddenBetween) {
+            tip->Hide();
+            ASSERT_TRUE(PumpUntil([&] { return !tip->IsShownOnScreen(); }));
+        }
+        tip->SetContent(shortOne);
+        ShowBeside();
+        const wxRect shortRect = tip->GetScreenRect();
+        ASSERT_LT(shortRect.height, tallRect.height - 100);
+        EXPECT_EQ(shortRect.height, tip->GetLayout().height);
+        // Below its bottom the screen shows what lies there without the preview.
+        const wxPoint below(shortRect.x + shortRect.width / 2, shortRect.GetBottom() + 20);
+        const wxImage shown = GrabScreen(hiddenBetween ? "PreviewTip-shorter-again" : "PreviewTip-shorter");
+        tip->Hide();
+        ASSERT_TRUE(PumpUntil([&] { return !tip->IsShownOnScreen(); }));
+        Pump(100);
+        EXPECT_EQ(Rgb(PixelAt(shown, below)), Rgb(PixelAt(GrabScreen(), below)))
+            << "an empty band is left under the details" << (hiddenBetween ? " (hidden between)" : "");
+    }
+}
 
 TEST_F(PreviewTipTest, StaysInsideTheWorkArea) {
     const wxRect work = GetWorkAreaNearest(wxPoint(0, 0));

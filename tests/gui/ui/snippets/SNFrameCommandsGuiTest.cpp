@@ -194,7 +194,12 @@ TEST_F(SNFrameCommandsGuiTest, DarkLockedTab) {
     ApplyThemeSetting(2);
     SetThemePalette(FillThemePalette(true));
     Start({Seed("locked.sdb", StandardItems(), "s3cret")});
-    Pump(150);
+    ASSERT_TRUE(tab->pPasswordPanel->IsShown());
+    EXPECT_FALSE(tab->pTree->IsShown());
+    // The panel in the dark palette's window colour on screen.
+    const wxColour dark = GetThemePalette().windowBackground;
+    const wxPoint corner = tab->pPasswordPanel->GetScreenPosition() + wxPoint(3, 3);
+    EXPECT_EQ(kit::Rgb(kit::WaitForPixel(corner, dark)), kit::Rgb(dark));
     kit::GrabScreen("snippets_locked_dark");
 }
 

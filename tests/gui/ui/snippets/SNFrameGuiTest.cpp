@@ -2,6 +2,7 @@
 // locked database, with screenshots light and dark.
 #include "gui/ui/snippets/SnippetsTabFixture.h"
 
+#include "platform/api/Platform.h"
 #include "ui/kit/FluentIconButton.h"
 #include "ui/kit/FluentSearchBox.h"
 #include "ui/kit/PasswordFrame.h"
@@ -19,6 +20,12 @@ using qm::GetLiveOptions;
 namespace {
 
 class SNFrameGuiTest : public SnippetsTabFixture {};
+
+// The key text a menu item shows beside its label where the toolkit cannot show it as an accelerator.
+std::string KeyHint(wxMenu* menu, int id) {
+    wxMenuItem* item = menu ? menu->FindItem(id) : nullptr;
+    return item ? qm::platform::GetPlatform().GetUiToolkit()->GetMenuItemKeyHint(item->GetMenuItem()) : "<none>";
+}
 
 TEST_F(SNFrameGuiTest, TheTreeWithItsSearchRowMenusToolbarAndCaption) {
     Start({Seed("main.sdb", StandardItems())});
@@ -46,6 +53,12 @@ TEST_F(SNFrameGuiTest, TheTreeWithItsSearchRowMenusToolbarAndCaption) {
     std::unique_ptr<wxAcceleratorEntry> typeIn(frame->GetMenuBar()->FindItem(MENU_ID_SN_TYPE_IN)->GetAccel());
     ASSERT_NE(typeIn, nullptr);
     EXPECT_EQ(typeIn->GetKeyCode(), 'Z');
+    // They show as hints all the same, in the menu bar and in the context menu.
+    for (wxMenu* menu : {frame->GetMenuBar()->GetMenu(1), tab->pContextMenu}) {
+        EXPECT_EQ(KeyHint(menu, MENU_ID_SN_PASTE), "Enter \\ Space \\ Arrow Right");
+        EXPECT_EQ(KeyHint(menu, MENU_ID_SN_COPY), "Ctrl + C");
+        EXPECT_EQ(KeyHint(menu, MENU_ID_SN_TYPE_IN), "") << "the toolkit shows Ctrl+Z itself";
+    }
 
     wxToolBar* toolbar = tab->toolBarRef.get();
     ASSERT_NE(toolbar, nullptr);
@@ -84,6 +97,9 @@ TEST_F(SNFrameGuiTest, NoToolbarForTheSettingZeroAndMenuIconsStillFollowIt) {
     tab->ActivatePanel(true);
     GetLiveOptions().ToolbarSettings2 = 6;
     tab->UpdateMenuIcons();
+    EXPECT_EQ(KeyHint(tab->pMenuBar->GetMenu(1), MENU_ID_SN_PASTE), "Enter \\ Space \\ Arrow Right")
+        << "kept by items given a new picture";
+    EXPECT_EQ(KeyHint(tab->pContextMenu, MENU_ID_SN_COPY), "Ctrl + C");
     tab->CreateToolBar();
     ASSERT_NE(tab->toolBarRef.get(), nullptr);
     EXPECT_FALSE(tab->toolBarRef->IsShown()) << "a new toolbar waits for the activation";
