@@ -16,6 +16,7 @@
 #include "ui/history/HistoryCommandRules.h"
 #include "ui/history/HistoryPasteHost.h"
 #include "ui/history/PasteSequence.h"
+#include "ui/shell/PasteKeystroke.h"
 #include "utility/ClipBitmap.h"
 #include "utility/TickCount.h"
 
@@ -53,6 +54,8 @@ PasteShell MakePasteShell(wxWindow* owner) {
     shell.sendPasteKeystroke = [] { GetHistoryPasteHost().SendPasteKeystroke(); };
     shell.hidePreviewTip = [] { GetHistoryPasteHost().HidePreviewTip(); };
     shell.yield = &YieldToEvents;
+    shell.isTargetOurs = [] { return qm::shell::IsForegroundOurs(qm::platform::GetPlatform()); };
+    shell.takeOwnInput = &qm::shell::YieldWithInput;
     shell.now = &GetTickCount;
     shell.restoreFilter = GetHistoryPasteHost().GetRestoreFilter();
     shell.owner = owner;

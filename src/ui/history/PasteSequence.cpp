@@ -59,9 +59,12 @@ void PasteSequence::WaitForFetch(std::uint64_t clipboardRequests, std::uint64_t 
         return (clipboard && clipboard->GetRequestCount() != clipboardRequests) ||
                (primary && primary->GetRequestCount() != primaryRequests);
     };
+    const bool ours = shell.isTargetOurs && shell.takeOwnInput && shell.isTargetOurs();
     const std::uint32_t start = shell.now ? shell.now() : 0;
     while (!fetched()) {
-        if (!shell.now ||
+        if (ours)
+            shell.takeOwnInput();
+        if (fetched() || !shell.now ||
             static_cast<std::uint32_t>(shell.now() - start) >= static_cast<std::uint32_t>(options.fetchWaitMs))
             return;
         Pause(kPollMs);
@@ -136,6 +139,12 @@ bool PasteSequence::Run(const std::function<bool()>& paste, bool keepWindow) {
     else
         wxLogWarning("Modifier keys stayed down: the paste was given up");
 
+    platform::Clipboard* current = platform.GetClipboard();
+    if (saved && current && !current->HoldsOwnWrite()) {
+        // Another program copied meanwhile: its copy is newer than the one we kept, and is captured as any other.
+        wxLogDebug("The clipboard changed during the paste: the previous content is not put back");
+        saved.reset();
+    }
     if (saved) {
         wxLogNull quiet; // a failed restore says nothing
         if (shell.noteOwnClipboardWrite)

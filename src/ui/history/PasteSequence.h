@@ -38,6 +38,10 @@ struct PasteShell {
     std::function<void()> yield;
     // Waits with the event loop running (the clipboard we own keeps answering).
     std::function<void(int milliseconds)> pause;
+    // The paste target is a window of ours: its keystroke waits in our own input, which `takeOwnInput` lets through
+    // so that the window fetches the clip before the restore.
+    std::function<bool()> isTargetOurs;
+    std::function<void()> takeOwnInput;
     std::function<std::uint32_t()> now;
     // Reads the clipboard content that is put back after the paste.
     MyClipboardBaseFormatFilter* restoreFilter = nullptr;

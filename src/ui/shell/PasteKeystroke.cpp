@@ -3,6 +3,10 @@
 #include "core/input/Keystrokes.h"
 #include "platform/api/Platform.h"
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -129,11 +133,28 @@ bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool
             break;
         wait.pause(5);
     }
+    if (!primary->HoldsOwnWrite())
+        return true; // a newer selection of another program stays
     if (previous && HasData(*previous))
         primary->Write(*previous);
     else
         primary->Empty();
     return true;
+}
+
+bool IsForegroundOurs(platform::Platform& platform) {
+    platform::Windows* windows = platform.GetWindows();
+    if (!windows)
+        return false;
+    const platform::WindowId foreground = windows->GetForegroundWindow();
+    return foreground != 0 && windows->GetWindowProcessId(foreground) == static_cast<int>(wxGetProcessId());
+}
+
+void YieldWithInput() {
+    if (!wxTheApp)
+        return;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_ALL);
 }
 
 } // namespace qm::shell

@@ -57,4 +57,10 @@ struct PasteWait {
 // selection gets its earlier content back. False when there is no key injector.
 bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool withCtrlV, const PasteWait& wait);
 
+// True when the foreground window belongs to this process: a paste keystroke then arrives as input to our own event
+// loop, which the pauses of a paste hold back until the paste is over.
+bool IsForegroundOurs(platform::Platform& platform);
+// Runs pending events including the user's input (the paste keystroke into our own window among it).
+void YieldWithInput();
+
 } // namespace qm::shell

@@ -16,6 +16,7 @@
 #include "platform/api/Platform.h"
 #include "ui/snippets/SNTreeCtrl.h"
 #include "ui/snippets/SnippetWaits.h"
+#include "ui/shell/PasteKeystroke.h"
 #include "ui/snippets/SnippetsTabHost.h"
 #include "utility/ClipBitmap.h"
 #include "utility/TickCount.h"
@@ -115,12 +116,28 @@ void SNFrame::PasteClipSnippet(const std::shared_ptr<SNDataBase>& snippet, bool 
     if (saved) {
         // The target asks for the snippet some time after the keystroke: the old content goes back only once it
         // has fetched it (or the wait ran out), else it would paste the old content.
+        const auto fetched = [&] {
+            return RequestCount(clipboardService) != clipboardRequests ||
+                   RequestCount(primaryService) != primaryRequests;
+        };
         if (pasted) {
+            // A window of ours gets the keystroke as our own input, held back by the pauses: let it through.
+            const bool ours = platform && qm::shell::IsForegroundOurs(*platform);
             const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetchWaitMs);
-            while (RequestCount(clipboardService) == clipboardRequests &&
-                   RequestCount(primaryService) == primaryRequests && std::chrono::steady_clock::now() < end)
-                qm::snippets::PauseKeepingEvents(10);
+            while (!fetched() && std::chrono::steady_clock::now() < end) {
+                if (ours)
+                    qm::shell::YieldWithInput();
+                if (!fetched())
+                    qm::snippets::PauseKeepingEvents(10);
+            }
         }
+        if (clipboardService && !clipboardService->HoldsOwnWrite()) {
+            // Another program copied meanwhile: its copy is newer than the one kept, and is captured as any other.
+            wxLogDebug("The clipboard changed during the paste: the previous content is not put back");
+            saved.reset();
+        }
+    }
+    if (saved) {
         wxLogNull quiet;
         host.SetLastClipboardTick(GetTickCount());
         MyClipboardBase clipboard(this);
