@@ -52,6 +52,7 @@ PasteShell MakePasteShell(wxWindow* owner) {
     shell.showMainWindow = [] { GetHistoryPasteHost().ShowMainWindowAtCaret(); };
     shell.activateTarget = [] { GetHistoryPasteHost().ActivatePasteTarget(); };
     shell.sendPasteKeystroke = [] { GetHistoryPasteHost().SendPasteKeystroke(); };
+    shell.preparePasteKeystroke = [] { GetHistoryPasteHost().PreparePasteKeystroke(); };
     shell.hidePreviewTip = [] { GetHistoryPasteHost().HidePreviewTip(); };
     shell.yield = &YieldToEvents;
     shell.isTargetOurs = [] { return qm::shell::IsForegroundOurs(qm::platform::GetPlatform()); };

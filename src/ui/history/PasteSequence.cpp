@@ -30,6 +30,15 @@ void PasteSequence::Pause(int milliseconds) {
         keys->Pause(milliseconds);
 }
 
+std::uint32_t PasteSequence::Now() const {
+    return shell.now ? shell.now() : 0;
+}
+
+int PasteSequence::Remaining(int milliseconds, std::uint32_t since) const {
+    const std::uint32_t elapsed = Now() - since;
+    return elapsed >= static_cast<std::uint32_t>(milliseconds) ? 0 : milliseconds - static_cast<int>(elapsed);
+}
+
 void PasteSequence::Yield() {
     if (shell.yield)
         shell.yield();
@@ -90,8 +99,12 @@ bool PasteSequence::PasteSingleContent(const std::shared_ptr<MCContentDataBase>&
     }
 
     const int sleep = static_cast<int>(std::max(0L, options.sleepMs));
+    // The pause after the write includes offering the clip for the keystroke (its round trips are no extra wait).
+    const std::uint32_t writtenAt = Now();
     Pause(0);
-    Pause(sleep);
+    if (shell.preparePasteKeystroke)
+        shell.preparePasteKeystroke();
+    Pause(Remaining(sleep, writtenAt));
     Pause(0);
     Yield();
     Pause(150);
@@ -100,14 +113,16 @@ bool PasteSequence::PasteSingleContent(const std::shared_ptr<MCContentDataBase>&
     platform::Clipboard* primary = platform.GetPrimarySelection();
     const std::uint64_t clipboardRequests = clipboard ? clipboard->GetRequestCount() : 0;
     const std::uint64_t primaryRequests = primary ? primary->GetRequestCount() : 0;
+    const std::uint32_t keyedAt = Now();
     if (shell.sendPasteKeystroke)
         shell.sendPasteKeystroke();
 
     Pause(0);
     Yield();
-    // The next write or the restore must not come before the target has taken this clip.
+    // The next write or the restore comes once the target has taken this clip, and the pause after the keystroke
+    // has passed (the target's fetch happens within it, not before it).
     WaitForFetch(clipboardRequests, primaryRequests);
-    Pause(sleep);
+    Pause(Remaining(sleep, keyedAt));
     return true;
 }
 

@@ -33,6 +33,8 @@ struct PasteShell {
     // Brings the paste target to the front, confirmed and bounded.
     std::function<void()> activateTarget;
     std::function<void()> sendPasteKeystroke;
+    // Runs during the pause after the clipboard write, which its time counts against.
+    std::function<void()> preparePasteKeystroke;
     std::function<void()> hidePreviewTip;
     // Runs pending events with the program's windows closed to input.
     std::function<void()> yield;
@@ -84,6 +86,9 @@ private:
     void WaitForFetch(std::uint64_t clipboardRequests, std::uint64_t primaryRequests);
     void Pause(int milliseconds);
     void Yield();
+    std::uint32_t Now() const;
+    // What is left of a pause of `milliseconds` that began at `since`.
+    int Remaining(int milliseconds, std::uint32_t since) const;
 
     platform::Platform& platform;
     PasteShell shell;

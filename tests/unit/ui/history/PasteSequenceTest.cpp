@@ -101,11 +101,17 @@ protected:
 
 TEST_F(PasteSequenceTest, StepsAndPausesInOrderRestoringOnlyAfterTheFetch) {
     fetchAfterKeys = 4; // the target asks for the clip during the fourth pause after the keystroke
+    // Offering the clip for the keystroke takes 30 ms of the pause after the write; the fetch 15 ms of the pause
+    // after the keystroke.
+    shell.preparePasteKeystroke = [this] {
+        log.push_back("prepare");
+        clock += 30;
+    };
     ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
     const std::vector<std::string> expected = {
-        "disarm",  "count",      "hide",      "activate",  "tip",     "yield", "pause 0", "pause 200",
-        "pause 0", "yield",      "pause 150", "keys clip", "pause 0", "yield", "pause 5", "pause 5",
-        "pause 5", "fetch clip", "pause 200", "restore",   "pause 0", "yield", "arm"};
+        "disarm",    "count",   "hide",      "activate", "tip",     "yield",   "pause 0", "prepare",
+        "pause 170", "pause 0", "yield",     "pause 150", "keys clip", "pause 0", "yield",   "pause 5",
+        "pause 5",   "pause 5", "fetch clip", "pause 185", "restore",   "pause 0", "yield",   "arm"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(ClipboardText(), "previous");
     // The restored clipboard carries the markers that keep other clipboard tools away.
