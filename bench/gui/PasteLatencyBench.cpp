@@ -122,6 +122,14 @@ public:
     }
 
 private:
+    // A client's request of that opcode, copied out of the record.
+    template <typename Request> static bool ReadRequest(const XRecordInterceptData* d, int opcode, Request& out) {
+        if (d->category != XRecordFromClient || d->data_len * 4 < sizeof(Request) || d->data[0] != opcode)
+            return false;
+        std::memcpy(&out, d->data, sizeof out);
+        return true;
+    }
+
     static void Intercept(XPointer closure, XRecordInterceptData* d) {
         auto* self = reinterpret_cast<SelectionRecorder*>(closure);
         Recorded r;
@@ -130,28 +138,19 @@ private:
             r.kind = Recorded::Kind::Key;
             r.keycode = d->data[1];
             keep = true;
-        } else if (d->category == XRecordFromClient && d->data_len * 4 >= sizeof(xSetSelectionOwnerReq) &&
-                   d->data[0] == X_SetSelectionOwner) {
-            xSetSelectionOwnerReq request;
-            std::memcpy(&request, d->data, sizeof request);
+        } else if (xSetSelectionOwnerReq owner; ReadRequest(d, X_SetSelectionOwner, owner)) {
             r.kind = Recorded::Kind::Owner;
             r.idBase = d->id_base;
-            r.selection = request.selection;
+            r.selection = owner.selection;
             keep = true;
-        } else if (d->category == XRecordFromClient && d->data_len * 4 >= sizeof(xConvertSelectionReq) &&
-                   d->data[0] == X_ConvertSelection) {
-            xConvertSelectionReq request;
-            std::memcpy(&request, d->data, sizeof request);
+        } else if (xConvertSelectionReq convert; ReadRequest(d, X_ConvertSelection, convert)) {
             r.kind = Recorded::Kind::Request;
             r.idBase = d->id_base;
-            r.requestor = request.requestor;
-            r.selection = request.selection;
-            r.target = request.target;
+            r.requestor = convert.requestor;
+            r.selection = convert.selection;
+            r.target = convert.target;
             keep = true;
-        } else if (d->category == XRecordFromClient && d->data_len * 4 >= sizeof(xSendEventReq) &&
-                   d->data[0] == X_SendEvent) {
-            xSendEventReq request;
-            std::memcpy(&request, d->data, sizeof request);
+        } else if (xSendEventReq request; ReadRequest(d, X_SendEvent, request)) {
             if ((request.event.u.u.type & 0x7f) == SelectionNotify) {
                 r.kind = Recorded::Kind::Answer;
                 r.idBase = d->id_base;
