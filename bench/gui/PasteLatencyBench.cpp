@@ -2,9 +2,9 @@
 // Return on a clip, and the time until zenity asks us for the text (its ConvertSelection of CLIPBOARD). Both ends
 // are taken from the X server's own clock through the RECORD extension: the Return key press as the server
 // delivered it, and zenity's selection request as the server received it; "restore_wait_ms" is how long after our
-// answer to zenity the previous clipboard went back (the next ownership of CLIPBOARD). Median and p95 at "/Options/Sleep" 200
-// and 0; the design pauses Sleep + 150 ms before the paste keystroke. At the end zenity must hold the clip once for
-// every paste.
+// answer to zenity the previous clipboard went back (the next ownership of CLIPBOARD). Median and p95 at
+// "/Options/Sleep" 200 and 0; the design pauses Sleep + 150 ms before the paste keystroke. At the end zenity must hold
+// the clip once for every paste.
 // Needs $DISPLAY with a window manager (tests/tools/with-display), zenity, xdotool and xclip. The program runs
 // with a private HOME, as in the end-to-end tests, whose helpers start and drive it.
 #include "common/Subprocess.h"

@@ -14,9 +14,9 @@
 #include "core/snippets/SNDataProvider.h"
 #include "core/snippets/SnippetTypeIn.h"
 #include "platform/api/Platform.h"
+#include "ui/shell/PasteKeystroke.h"
 #include "ui/snippets/SNTreeCtrl.h"
 #include "ui/snippets/SnippetWaits.h"
-#include "ui/shell/PasteKeystroke.h"
 #include "ui/snippets/SnippetsTabHost.h"
 #include "utility/ClipBitmap.h"
 #include "utility/TickCount.h"
@@ -25,7 +25,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -55,9 +57,14 @@ private:
 
 void SnippetPasteWithDelays() {
     using qm::snippets::PauseKeepingEvents;
-    const int delay = static_cast<int>(qm::GetLiveOptions().Sleep);
+    const int delay = static_cast<int>(std::max(0L, qm::GetLiveOptions().Sleep));
+    // The pause after the write includes offering the clip for the keystroke (its round trips are no extra wait).
+    const auto writtenAt = std::chrono::steady_clock::now();
     PauseKeepingEvents(0);
-    PauseKeepingEvents(delay);
+    GetSnippetsTabHost().PreparePasteKeystroke();
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - writtenAt);
+    PauseKeepingEvents(static_cast<int>(std::max<std::int64_t>(0, delay - spent.count())));
     PauseKeepingEvents(0);
     PauseKeepingEvents(150);
     GetSnippetsTabHost().SendPasteKeystroke();

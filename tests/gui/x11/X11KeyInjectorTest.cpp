@@ -138,8 +138,7 @@ private:
             if (event.type == MappingNotify) {
                 XRefreshKeyboardMapping(&event.xmapping);
                 m_changed = !Text().empty();
-            }
-            else if (event.type == FocusIn)
+            } else if (event.type == FocusIn)
                 m_focused = true;
             else if (event.type == KeyPress)
                 Record(XLookupKeysym(&event.xkey, (event.xkey.state & ShiftMask) ? 1 : 0));

@@ -109,8 +109,8 @@ TEST_F(PasteSequenceTest, StepsAndPausesInOrderRestoringOnlyAfterTheFetch) {
     };
     ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
     const std::vector<std::string> expected = {
-        "disarm",    "count",   "hide",      "activate", "tip",     "yield",   "pause 0", "prepare",
-        "pause 170", "pause 0", "yield",     "pause 150", "keys clip", "pause 0", "yield",   "pause 5",
+        "disarm",    "count",   "hide",       "activate",  "tip",       "yield",   "pause 0", "prepare",
+        "pause 170", "pause 0", "yield",      "pause 150", "keys clip", "pause 0", "yield",   "pause 5",
         "pause 5",   "pause 5", "fetch clip", "pause 185", "restore",   "pause 0", "yield",   "arm"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(ClipboardText(), "previous");
