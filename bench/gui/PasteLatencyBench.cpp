@@ -1,9 +1,10 @@
 // Paste latency with the real program: `zenity --entry` in front, the main window brought up over it by its hotkey,
 // Return on a clip, and the time until zenity asks us for the text (its ConvertSelection of CLIPBOARD). Both ends
 // are taken from the X server's own clock through the RECORD extension: the Return key press as the server
-// delivered it, and zenity's selection request as the server received it. Median and p95 at "/Options/Sleep" 200
-// and 0; the design pauses Sleep + 150 ms before the paste keystroke. At the end zenity must hold the clip once for
-// every paste.
+// delivered it, and zenity's selection request as the server received it; "restore_wait_ms" is how long after our
+// answer to zenity the previous clipboard went back (the next ownership of CLIPBOARD). Median and p95 at
+// "/Options/Sleep" 200 and 0; the design pauses Sleep + 150 ms before the paste keystroke. At the end zenity must hold
+// the clip once for every paste.
 // Needs $DISPLAY with a window manager (tests/tools/with-display), zenity, xdotool and xclip. The program runs
 // with a private HOME, as in the end-to-end tests, whose helpers start and drive it.
 #include "common/Subprocess.h"
@@ -50,7 +51,7 @@ constexpr const char* kPrevious = "on the clipboard before";
 // What the server recorded, on its clock: key presses of the keyboard, selection requests of every client, and
 // the selection owners' answers to them.
 struct Recorded {
-    enum class Kind { Key, Request, Answer } kind = Kind::Key;
+    enum class Kind { Key, Request, Answer, Owner } kind = Kind::Key;
     unsigned keycode = 0;
     XID idBase = 0;       // of the client that sent the request or the answer
     Window requestor = 0; // the window the data goes to
@@ -70,7 +71,7 @@ public:
         if (!control || !data || !XRecordQueryVersion(control, &major, &minor))
             return;
         XRecordRange* range = XRecordAllocRange();
-        range->core_requests.first = X_ConvertSelection; // and the next one, X_SendEvent
+        range->core_requests.first = X_SetSelectionOwner; // to X_SendEvent
         range->core_requests.last = X_SendEvent;
         range->device_events.first = KeyPress;
         range->device_events.last = KeyPress;
@@ -121,6 +122,14 @@ public:
     }
 
 private:
+    // A client's request of that opcode, copied out of the record.
+    template <typename Request> static bool ReadRequest(const XRecordInterceptData* d, int opcode, Request& out) {
+        if (d->category != XRecordFromClient || d->data_len * 4 < sizeof(Request) || d->data[0] != opcode)
+            return false;
+        std::memcpy(&out, d->data, sizeof out);
+        return true;
+    }
+
     static void Intercept(XPointer closure, XRecordInterceptData* d) {
         auto* self = reinterpret_cast<SelectionRecorder*>(closure);
         Recorded r;
@@ -129,20 +138,19 @@ private:
             r.kind = Recorded::Kind::Key;
             r.keycode = d->data[1];
             keep = true;
-        } else if (d->category == XRecordFromClient && d->data_len * 4 >= sizeof(xConvertSelectionReq) &&
-                   d->data[0] == X_ConvertSelection) {
-            xConvertSelectionReq request;
-            std::memcpy(&request, d->data, sizeof request);
+        } else if (xSetSelectionOwnerReq owner; ReadRequest(d, X_SetSelectionOwner, owner)) {
+            r.kind = Recorded::Kind::Owner;
+            r.idBase = d->id_base;
+            r.selection = owner.selection;
+            keep = true;
+        } else if (xConvertSelectionReq convert; ReadRequest(d, X_ConvertSelection, convert)) {
             r.kind = Recorded::Kind::Request;
             r.idBase = d->id_base;
-            r.requestor = request.requestor;
-            r.selection = request.selection;
-            r.target = request.target;
+            r.requestor = convert.requestor;
+            r.selection = convert.selection;
+            r.target = convert.target;
             keep = true;
-        } else if (d->category == XRecordFromClient && d->data_len * 4 >= sizeof(xSendEventReq) &&
-                   d->data[0] == X_SendEvent) {
-            xSendEventReq request;
-            std::memcpy(&request, d->data, sizeof request);
+        } else if (xSendEventReq request; ReadRequest(d, X_SendEvent, request)) {
             if ((request.event.u.u.type & 0x7f) == SelectionNotify) {
                 r.kind = Recorded::Kind::Answer;
                 r.idBase = d->id_base;
@@ -351,25 +359,31 @@ void PasteLatency(benchmark::State& state) {
         std::optional<Time> fetched;
         std::optional<Time> served;
         std::optional<Time> keystroke; // the last key pressed before zenity asked: our paste keystroke
+        std::optional<Time> restored;
         Window requestor = 0;
+        const auto note = [&](const std::vector<Recorded>& records) {
+            using Kind = Recorded::Kind;
+            for (const Recorded& r : records) {
+                if (r.kind == Kind::Key && r.keycode == returnKey && !pressed) {
+                    pressed = r.serverTime;
+                } else if (r.kind == Kind::Key && pressed && !fetched) {
+                    keystroke = r.serverTime;
+                } else if (r.kind == Kind::Request && pressed && !fetched && r.idBase == *zenityBase &&
+                           r.selection == clipboard) {
+                    fetched = r.serverTime;
+                    requestor = r.requestor;
+                    target = keyboard->Name(r.target);
+                } else if (r.kind == Kind::Answer && fetched && !served && r.requestor == requestor &&
+                           r.selection == clipboard && r.property != None) {
+                    served = r.serverTime;
+                } else if (r.kind == Kind::Owner && served && !restored && r.selection == clipboard) {
+                    restored = r.serverTime;
+                }
+            }
+        };
         WaitUntil(
             [&] {
-                using Kind = Recorded::Kind;
-                for (const Recorded& r : recorder->Take()) {
-                    if (r.kind == Kind::Key && r.keycode == returnKey && !pressed) {
-                        pressed = r.serverTime;
-                    } else if (r.kind == Kind::Key && pressed && !fetched) {
-                        keystroke = r.serverTime;
-                    } else if (r.kind == Kind::Request && pressed && !fetched && r.idBase == *zenityBase &&
-                               r.selection == clipboard) {
-                        fetched = r.serverTime;
-                        requestor = r.requestor;
-                        target = keyboard->Name(r.target);
-                    } else if (r.kind == Kind::Answer && fetched && !served && r.requestor == requestor &&
-                               r.selection == clipboard && r.property != None) {
-                        served = r.serverTime;
-                    }
-                }
+                note(recorder->Take());
                 return served.has_value();
             },
             15s);
@@ -381,11 +395,17 @@ void PasteLatency(benchmark::State& state) {
             state.SkipWithError("the paste did not end with the clipboard put back");
             return;
         }
+        note(recorder->Take());
+        if (!restored) {
+            state.SkipWithError("the previous clipboard was not put back");
+            return;
+        }
         ++s.pastes;
         state.SetIterationTime((*fetched - *pressed) / 1000.0);
         // When our answer with the text went to zenity; the aggregates give its median and p95 too.
         state.counters["served_ms"] = static_cast<double>(*served - *pressed);
         state.counters["keystroke_ms"] = static_cast<double>(*keystroke - *pressed);
+        state.counters["restore_wait_ms"] = static_cast<double>(*restored - *served);
     }
     state.SetLabel("zenity asked for " + target);
     if (s.pastes == kRepetitions) {

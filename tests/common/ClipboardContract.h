@@ -31,6 +31,7 @@ inline void CheckClipboardContract(platform::Clipboard& cb, const std::function<
     ASSERT_TRUE(cb.Write(clip));
     settle();
     EXPECT_TRUE(cb.IsOwnedByUs());
+    EXPECT_TRUE(cb.HoldsOwnWrite());
     ASSERT_EQ(changes.size(), 1u) << "one notification per write";
     EXPECT_TRUE(changes[0].ours);
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace qm::test;
@@ -223,6 +224,62 @@ TEST_F(HistoryPasteE2ETest, ReturnPastesIntoTheWindowBeforeAndPutsTheClipboardBa
     EXPECT_EQ(Rows(), rows) << "the paste added no row";
     EXPECT_EQ(Finish(zenity), "beta\n");
     EXPECT_TRUE(MainWindow().empty());
+}
+
+TEST_F(HistoryPasteE2ETest, ACopyMadeJustAfterAPasteIsNotOverwrittenByTheRestore) {
+    SKIP_WITHOUT_PASTE();
+    options += "HideWindowAfter=0\n"; // the window coming back ends the paste
+    StartProgram();
+    int landed = 0;
+    std::string seen;
+    for (int offsetMs : {350, 500, 650, 850}) {
+        SCOPED_TRACE(offsetMs);
+        const std::string clip = "pasted " + std::to_string(offsetMs);
+        const std::string newer = "newer " + std::to_string(offsetMs);
+        Copy(clip);
+        Previous("previous " + std::to_string(offsetMs));
+        const std::string title = "QmTarget" + std::to_string(offsetMs);
+        const std::string zenity = StartTarget({"zenity", "--entry", "--title=" + title, "--text=paste"}, title);
+        ShowMainWindow();
+        Key("End"); // the newest, whatever the last round left selected
+        Key("Up");
+        Key("Return");
+        const auto returned = std::chrono::steady_clock::now();
+        std::this_thread::sleep_until(returned + std::chrono::milliseconds(offsetMs));
+        const fs::path file = MakeTempDir("newer") / "text";
+        std::ofstream(file, std::ios::binary) << newer;
+        owners.push_back(std::make_unique<Subprocess>(
+            std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", file.string()}));
+        ASSERT_TRUE(WaitBack(15s)) << "back after the paste";
+        const std::string got = Finish(zenity, targets.size() - 1);
+        seen += "[" + got + "]";
+        if (got != clip + "\n")
+            continue; // the copy came before the target asked: it pasted that one, which is another matter
+        ++landed;
+        EXPECT_TRUE(WaitUntil([&] { return Clipboard() == newer; }, 5s)) << Clipboard();
+        EXPECT_TRUE(
+            WaitUntil([&] { return Query("SELECT count(*) FROM log WHERE description = '" + newer + "'") == 1; }, 5s))
+            << "the newer copy is in the history";
+    }
+    EXPECT_GT(landed, 0) << "no round pasted the chosen clip: " << seen;
+}
+
+TEST_F(HistoryPasteE2ETest, AClipNamingItsOwnersProcessIsPutBackWithoutThatTarget) {
+    SKIP_WITHOUT_PASTE();
+    options += "HideWindowAfter=0\n";
+    StartProgram();
+    Copy("pasted");
+    Offer({"UTF8_STRING=from the office", "application/x-libreoffice-internal-id-1234=1234"});
+    const std::string zenity = StartTarget({"zenity", "--entry", "--title=QmTarget", "--text=paste"}, "QmTarget");
+    ShowMainWindow();
+    Key("Up");
+    Key("Return");
+    ASSERT_TRUE(WaitBack(15s)) << "back after the paste";
+    EXPECT_EQ(Finish(zenity), "pasted\n");
+    EXPECT_EQ(Clipboard(), "from the office") << "put back";
+    const std::string offered = Clipboard("clipboard", "TARGETS");
+    EXPECT_NE(offered.find("UTF8_STRING"), std::string::npos) << offered;
+    EXPECT_EQ(offered.find("libreoffice"), std::string::npos) << offered;
 }
 
 TEST_F(HistoryPasteE2ETest, ShiftReturnPastesAnHtmlClipAsPlainText) {

@@ -210,6 +210,44 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
     EXPECT_FALSE(program->Wait(1ms).has_value()) << "the program keeps running";
 }
 
+TEST_F(WizardsE2E, APasteIntoThePracticeFieldGetsTheChosenClipAndPutsThePreviousBack) {
+    WriteConfig(1);
+    program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
+    std::string wizard;
+    ASSERT_TRUE(WaitUntil([&] { return !(wizard = Window(program->GetPid(), kWizardTitle)).empty(); }, 20s));
+    // The clip to choose, then what stays on the clipboard, with a target of its own: seen (through TARGETS, which
+    // is no fetch of the pasted clip) once it is back.
+    std::vector<std::unique_ptr<Subprocess>> owners;
+    const std::vector<std::vector<std::string>> copies = {
+        {"sh", "-c", "printf 'the chosen clip' | xclip -quiet -selection clipboard"},
+        {QM_CLIP_OWNER_PATH, "UTF8_STRING=what was there before", "x-qm-before=1"}};
+    for (const auto& argv : copies) {
+        const size_t before = HistoryTitles().size();
+        owners.push_back(std::make_unique<Subprocess>(argv));
+        ASSERT_TRUE(WaitUntil([&] { return HistoryTitles().size() == before + 1; }, 10s)) << argv.back();
+    }
+    const auto targets = [] {
+        return RunCommand({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, 3s).value_or("");
+    };
+    // The practice page, the cursor in its field (after the sample button).
+    Keys(wizard, {"alt+n", "alt+n", "alt+n", "Tab"});
+    Keys(wizard, {"ctrl+d"});
+    std::string main;
+    ASSERT_TRUE(WaitUntil([&] { return !(main = Window(program->GetPid(), "^Quillmere \\(")).empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == main; }, 5s));
+    SleepMs(300); // the list takes the focus
+    RunCommand({"xdotool", "key", "--clearmodifiers", "Up"});
+    RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Window(program->GetPid(), "^Quillmere \\(").empty(); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return targets().find("x-qm-before") != std::string::npos; }, 10s)) << "put back";
+    EXPECT_EQ(ClipboardText(), "what was there before");
+    SaveScreenshot("e2e_setup_wizard_practice_pasted");
+    // What the field holds, through the clipboard.
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == wizard; }, 5s));
+    Keys(wizard, {"ctrl+a", "ctrl+c"});
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "the chosen clip"; }, 5s)) << ClipboardText();
+}
+
 TEST_F(WizardsE2E, AChangedThemeRelaunchesIntoTheWizardAgain) {
     WriteConfig(7);
     program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace qm {
 
@@ -31,10 +32,35 @@ private:
     int m_virtualKey;
 };
 
-// Gives back borrowed keys however the typing ends.
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The character at `i`, a surrogate pair joined (`i` then stands on its second half).
+char32_t CharacterAt(std::u16string_view text, size_t& i) {
+    const char16_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        const char32_t ch = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        ++i;
+        return ch;
+    }
+    if (IsHighSurrogate(unit) || IsLowSurrogate(unit))
+        return 0xFFFD; // half a pair is no character: show that one was lost
+    return unit;
+}
+
+// Announces the text, and gives back borrowed keys however the typing ends.
 class TypingSession {
 public:
-    explicit TypingSession(platform::KeyInjector& keys) : m_keys(keys) {}
+    TypingSession(platform::KeyInjector& keys, std::u16string_view text) : m_keys(keys) {
+        std::u32string characters;
+        for (size_t i = 0; i < text.size() && text[i] != 0; ++i)
+            characters += CharacterAt(text, i);
+        m_keys.BeginTyping(characters);
+    }
     ~TypingSession() { m_keys.EndTyping(); }
     TypingSession(const TypingSession&) = delete;
     TypingSession& operator=(const TypingSession&) = delete;
@@ -42,13 +68,6 @@ public:
 private:
     platform::KeyInjector& m_keys;
 };
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 int GetTypeInDelay() {
     long delay = GetLiveOptions().TypeInDelay;
@@ -98,7 +117,7 @@ void SendMouseInput(platform::KeyInjector& keys, int flags, int xButton) {
 }
 
 void TypeTextByKeystrokes(platform::KeyInjector& keys, std::u16string_view text) {
-    TypingSession session(keys);
+    TypingSession session(keys, text);
     for (size_t i = 0; i < text.size() && text[i] != 0; ++i) {
         char16_t unit = text[i];
         if (unit == u'\r')
@@ -111,14 +130,7 @@ void TypeTextByKeystrokes(platform::KeyInjector& keys, std::u16string_view text)
                 SendKeyPress(keys, VK_RETURN);
             }
         } else {
-            char32_t ch = unit;
-            if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-                ch = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                ++i;
-            } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-                ch = 0xFFFD; // half a pair is no character: show that one was lost
-            }
-            keys.TypeCharacter(ch);
+            keys.TypeCharacter(CharacterAt(text, i));
         }
         keys.Pause(GetTypeInDelay());
     }

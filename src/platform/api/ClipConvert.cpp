@@ -625,6 +625,13 @@ bool IsProtocolTarget(std::string_view target) {
            target == "DELETE" || target == "INCR";
 }
 
+bool IsProcessBoundTarget(std::string_view target) {
+    // LibreOffice names its own process (the id is its pid) and takes a paste from its own memory when it sees it;
+    // GTK's text view and Chromium pass a pointer or a frame token that means nothing outside their process.
+    return StartsWith(target, "application/x-libreoffice-internal-id-") || target == "GTK_TEXT_BUFFER_CONTENTS" ||
+           target == "chromium/x-internal-source-rfh-token";
+}
+
 std::vector<OfferedFormat> MapTargetsToFormats(const std::vector<std::string>& targets) {
     std::vector<OfferedFormat> formats;
     auto add = [&](const std::string& name, std::vector<std::string> candidates) {
@@ -643,7 +650,7 @@ std::vector<OfferedFormat> MapTargetsToFormats(const std::vector<std::string>& t
     };
     bool hasDecodableImage = offered("image/png") || offered("image/bmp") || offered("image/jpeg");
     for (const auto& t : targets) {
-        if (t.empty() || IsProtocolTarget(t))
+        if (t.empty() || IsProtocolTarget(t) || IsProcessBoundTarget(t))
             continue;
         std::string lower = ToLower(t);
         if (IsTextTarget(lower)) {
@@ -672,7 +679,7 @@ std::vector<OfferedFormat> MapTargetsToFormats(const std::vector<std::string>& t
 }
 
 std::vector<std::string> TargetsForFormat(const std::string& formatName) {
-    if (formatName.empty() || IsProtocolTarget(formatName))
+    if (formatName.empty() || IsProtocolTarget(formatName) || IsProcessBoundTarget(formatName))
         return {};
     if (formatName == kFormatUnicodeText)
         return TextTargets();

@@ -49,6 +49,10 @@ public:
     // True while the content on the clipboard is the one this process wrote.
     virtual bool IsOwnedByUs() = 0;
 
+    // True while the clipboard still holds what this object's last Write or Empty put there: no other program and
+    // no other writer of this process has replaced it since (a restore must not overwrite a newer copy).
+    virtual bool HoldsOwnWrite() = 0;
+
     // How many times other programs have fetched data of the content we wrote (restoring the previous
     // content before the target has fetched it would paste the wrong clip).
     virtual std::uint64_t GetRequestCount() = 0;

@@ -3,6 +3,8 @@
 
 #include "platform/api/PlatformTypes.h"
 
+#include <string_view>
+
 namespace qm::platform {
 
 class KeyInjector {
@@ -15,6 +17,11 @@ public:
     // Types one character (press and release), also one that no key of the layout carries: such a character
     // borrows a spare key until EndTyping.
     virtual bool TypeCharacter(char32_t ch) = 0;
+
+    // Announces the characters of a text about to be typed: keys for the ones no key carries are lent before the
+    // first key goes out, so the keyboard mapping does not change between the keys of the text (targets and input
+    // methods that catch up on a change late then take later keys before earlier ones).
+    virtual void BeginTyping(std::u32string_view characters) { (void)characters; }
 
     // Gives back the keys that TypeCharacter borrowed, once the targets had time to look them up. Call it after a
     // whole text (a borrowed key given back at once loses its character), also when typing failed half-way.

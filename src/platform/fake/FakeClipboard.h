@@ -17,6 +17,7 @@ public:
     bool Empty() override;
     WindowId GetOwnerWindow() override { return m_owner; }
     bool IsOwnedByUs() override { return m_ownedByUs; }
+    bool HoldsOwnWrite() override { return m_ownedByUs; }
     std::uint64_t GetRequestCount() override { return m_requests; }
     void SetChangeListener(std::function<void(const ClipboardChange&)> listener) override {
         m_listener = std::move(listener);

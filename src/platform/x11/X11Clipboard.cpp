@@ -443,6 +443,14 @@ bool X11Clipboard::IsOwnedByUs() {
     return IsLocalWindow(m_reader.GetOwner(m_selection));
 }
 
+bool X11Clipboard::HoldsOwnWrite() {
+    // Our offer is gone once GTK has handed the selection to another writer of this process; the server knows of
+    // another program's ownership before GTK has heard of it.
+    if (!m_offer || m_offerWindow == None || !m_reader.IsOpen())
+        return false;
+    return m_reader.GetOwner(m_selection) == m_offerWindow;
+}
+
 void X11Clipboard::SetChangeListener(std::function<void(const ClipboardChange&)> listener) {
     m_listener = std::move(listener);
     // The watcher stays once made: a listener may be replaced from inside its own call.

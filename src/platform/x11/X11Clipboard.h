@@ -35,6 +35,7 @@ public:
     bool Empty() override;
     WindowId GetOwnerWindow() override;
     bool IsOwnedByUs() override;
+    bool HoldsOwnWrite() override;
     std::uint64_t GetRequestCount() override { return m_requests; }
     void SetChangeListener(std::function<void(const ClipboardChange&)> listener) override;
 

@@ -25,6 +25,8 @@ namespace {
 // this long after its last press (measured: given back at once the character was lost every time, after 20 ms
 // never).
 constexpr auto kSettleTime = std::chrono::milliseconds(100);
+// Keys lent before a text wait this long before its first key, so that every client has taken the new mapping.
+constexpr auto kLendTime = std::chrono::milliseconds(50);
 
 Display* AsDisplay(void* display) {
     return static_cast<Display*>(display);
@@ -125,6 +127,34 @@ int X11KeyInjector::FindCarryingKey(unsigned long keysym, bool& shift) {
     return 0;
 }
 
+bool X11KeyInjector::IsCarried(unsigned long keysym) const {
+    for (int column = 0; column < 2; ++column)
+        for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode)
+            if (GetKeysym(keycode, column) == keysym && !IsBorrowed(keycode))
+                return true;
+    return false;
+}
+
+int X11KeyInjector::LendFreeKey(unsigned long keysym) {
+    if (!LoadMapping())
+        return 0;
+    for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode) {
+        if (IsBorrowed(keycode))
+            continue;
+        bool empty = true;
+        for (int column = 0; column < m_keysymsPerKeycode && empty; ++column)
+            empty = GetKeysym(keycode, column) == NoSymbol;
+        if (!empty)
+            continue;
+        if (!BindKey(keycode, keysym))
+            return 0;
+        m_borrowed.push_back({keycode, keysym, Clock::now()});
+        SetKeycodeBorrowed(keycode, true);
+        return keycode;
+    }
+    return 0;
+}
+
 int X11KeyInjector::BorrowKey(unsigned long keysym) {
     // Waiting keeps events flowing and so may run a nested type-in that changes the borrowed keys: look again
     // after every wait.
@@ -135,20 +165,8 @@ int X11KeyInjector::BorrowKey(unsigned long keysym) {
         }
         if (!LoadMapping())
             return 0;
-        for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode) {
-            if (IsBorrowed(keycode))
-                continue;
-            bool empty = true;
-            for (int column = 0; column < m_keysymsPerKeycode && empty; ++column)
-                empty = GetKeysym(keycode, column) == NoSymbol;
-            if (!empty)
-                continue;
-            if (!BindKey(keycode, keysym))
-                return 0;
-            m_borrowed.push_back({keycode, keysym, Clock::now()});
-            SetKeycodeBorrowed(keycode, true);
+        if (int keycode = LendFreeKey(keysym))
             return keycode;
-        }
         if (m_borrowed.empty())
             return 0; // the layout leaves no key free
         auto oldest = std::min_element(m_borrowed.begin(), m_borrowed.end(),
@@ -276,6 +294,26 @@ bool X11KeyInjector::TypeCharacter(char32_t ch) {
             b.lastUse = Clock::now();
     }
     return ok;
+}
+
+void X11KeyInjector::BeginTyping(std::u32string_view characters) {
+    if (!IsAvailable())
+        return;
+    DrainEvents();
+    if (!LoadMapping())
+        return;
+    bool lent = false;
+    for (char32_t ch : characters) {
+        const KeySym keysym = CharacterKeysym(ch);
+        if (keysym == NoSymbol || IsCarried(keysym) ||
+            std::any_of(m_borrowed.begin(), m_borrowed.end(), [&](const auto& b) { return b.keysym == keysym; }))
+            continue;
+        if (!LendFreeKey(keysym) || !LoadMapping())
+            break; // no spare key left: the others borrow one as they come
+        lent = true;
+    }
+    if (lent)
+        WaitUntil(Clock::now() + kLendTime);
 }
 
 X11KeyInjector::Clock::time_point X11KeyInjector::GetLastBorrowedUse() const {

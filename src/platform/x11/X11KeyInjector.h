@@ -25,6 +25,7 @@ public:
 
     bool SendKey(int virtualKey, bool down) override;
     bool TypeCharacter(char32_t ch) override;
+    void BeginTyping(std::u32string_view characters) override;
     void EndTyping() override;
     bool SendMouseButton(MouseButton button, bool down) override;
     void Pause(int milliseconds) override;
@@ -52,6 +53,10 @@ private:
     int FindCarryingKey(unsigned long keysym, bool& shift);
     // A spare key bound to `keysym`, rebinding the least recently used one when all are lent; 0 when none.
     int BorrowKey(unsigned long keysym);
+    // A spare key not lent yet, now bound to `keysym`; 0 when all are lent (or the binding failed).
+    int LendFreeKey(unsigned long keysym);
+    // Some key yields `keysym` without modifiers or with Shift in the first group.
+    bool IsCarried(unsigned long keysym) const;
     bool BindKey(int keycode, unsigned long keysym);
     void RestoreBorrowedKeys();
     Clock::time_point GetLastBorrowedUse() const;

@@ -16,6 +16,7 @@
 #include "ui/history/HistoryCommandRules.h"
 #include "ui/history/HistoryPasteHost.h"
 #include "ui/history/PasteSequence.h"
+#include "ui/shell/PasteKeystroke.h"
 #include "utility/ClipBitmap.h"
 #include "utility/TickCount.h"
 
@@ -51,8 +52,11 @@ PasteShell MakePasteShell(wxWindow* owner) {
     shell.showMainWindow = [] { GetHistoryPasteHost().ShowMainWindowAtCaret(); };
     shell.activateTarget = [] { GetHistoryPasteHost().ActivatePasteTarget(); };
     shell.sendPasteKeystroke = [] { GetHistoryPasteHost().SendPasteKeystroke(); };
+    shell.preparePasteKeystroke = [] { GetHistoryPasteHost().PreparePasteKeystroke(); };
     shell.hidePreviewTip = [] { GetHistoryPasteHost().HidePreviewTip(); };
     shell.yield = &YieldToEvents;
+    shell.isTargetOurs = [] { return qm::shell::IsForegroundOurs(qm::platform::GetPlatform()); };
+    shell.takeOwnInput = &qm::shell::YieldWithInput;
     shell.now = &GetTickCount;
     shell.restoreFilter = GetHistoryPasteHost().GetRestoreFilter();
     shell.owner = owner;

@@ -26,6 +26,8 @@ public:
     virtual void ActivatePasteTarget() = 0;
     // Ctrl+V or Shift+Insert into the paste target.
     virtual void SendPasteKeystroke() = 0;
+    // What the keystroke needs ahead of it (the clip on the primary selection), done during the paste's pause.
+    virtual void PreparePasteKeystroke() {}
     virtual void ShowPreviewTip(const ClipPreviewData& data, int x, int y, int altX) = 0;
     virtual void HidePreviewTip() = 0;
     virtual wxPoint GetCaretPosition(bool centreOnMonitor) = 0;

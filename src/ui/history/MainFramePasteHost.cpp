@@ -22,6 +22,7 @@ public:
     void ShowMainWindowAtCaret() override { Frame().ShowMainWindow(false); }
     void ActivatePasteTarget() override { Frame().ActivatePasteTarget(); }
     void SendPasteKeystroke() override { Frame().SendPasteKeystroke(); }
+    void PreparePasteKeystroke() override { Frame().PreparePasteKeystroke(); }
     void ShowPreviewTip(const ClipPreviewData& data, int x, int y, int altX) override {
         Frame().ShowPreviewTip(data, x, y, altX);
     }

@@ -30,6 +30,15 @@ void PasteSequence::Pause(int milliseconds) {
         keys->Pause(milliseconds);
 }
 
+std::uint32_t PasteSequence::Now() const {
+    return shell.now ? shell.now() : 0;
+}
+
+int PasteSequence::Remaining(int milliseconds, std::uint32_t since) const {
+    const std::uint32_t elapsed = Now() - since;
+    return elapsed >= static_cast<std::uint32_t>(milliseconds) ? 0 : milliseconds - static_cast<int>(elapsed);
+}
+
 void PasteSequence::Yield() {
     if (shell.yield)
         shell.yield();
@@ -59,9 +68,12 @@ void PasteSequence::WaitForFetch(std::uint64_t clipboardRequests, std::uint64_t 
         return (clipboard && clipboard->GetRequestCount() != clipboardRequests) ||
                (primary && primary->GetRequestCount() != primaryRequests);
     };
+    const bool ours = shell.isTargetOurs && shell.takeOwnInput && shell.isTargetOurs();
     const std::uint32_t start = shell.now ? shell.now() : 0;
     while (!fetched()) {
-        if (!shell.now ||
+        if (ours)
+            shell.takeOwnInput();
+        if (fetched() || !shell.now ||
             static_cast<std::uint32_t>(shell.now() - start) >= static_cast<std::uint32_t>(options.fetchWaitMs))
             return;
         Pause(kPollMs);
@@ -87,8 +99,12 @@ bool PasteSequence::PasteSingleContent(const std::shared_ptr<MCContentDataBase>&
     }
 
     const int sleep = static_cast<int>(std::max(0L, options.sleepMs));
+    // The pause after the write includes offering the clip for the keystroke (its round trips are no extra wait).
+    const std::uint32_t writtenAt = Now();
     Pause(0);
-    Pause(sleep);
+    if (shell.preparePasteKeystroke)
+        shell.preparePasteKeystroke();
+    Pause(Remaining(sleep, writtenAt));
     Pause(0);
     Yield();
     Pause(150);
@@ -97,14 +113,16 @@ bool PasteSequence::PasteSingleContent(const std::shared_ptr<MCContentDataBase>&
     platform::Clipboard* primary = platform.GetPrimarySelection();
     const std::uint64_t clipboardRequests = clipboard ? clipboard->GetRequestCount() : 0;
     const std::uint64_t primaryRequests = primary ? primary->GetRequestCount() : 0;
+    const std::uint32_t keyedAt = Now();
     if (shell.sendPasteKeystroke)
         shell.sendPasteKeystroke();
 
     Pause(0);
     Yield();
-    // The next write or the restore must not come before the target has taken this clip.
+    // The next write or the restore comes once the target has taken this clip, and the pause after the keystroke
+    // has passed (the target's fetch happens within it, not before it).
     WaitForFetch(clipboardRequests, primaryRequests);
-    Pause(sleep);
+    Pause(Remaining(sleep, keyedAt));
     return true;
 }
 
@@ -136,6 +154,12 @@ bool PasteSequence::Run(const std::function<bool()>& paste, bool keepWindow) {
     else
         wxLogWarning("Modifier keys stayed down: the paste was given up");
 
+    platform::Clipboard* current = platform.GetClipboard();
+    if (saved && current && !current->HoldsOwnWrite()) {
+        // Another program copied meanwhile: its copy is newer than the one we kept, and is captured as any other.
+        wxLogDebug("The clipboard changed during the paste: the previous content is not put back");
+        saved.reset();
+    }
     if (saved) {
         wxLogNull quiet; // a failed restore says nothing
         if (shell.noteOwnClipboardWrite)

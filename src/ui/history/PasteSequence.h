@@ -33,11 +33,17 @@ struct PasteShell {
     // Brings the paste target to the front, confirmed and bounded.
     std::function<void()> activateTarget;
     std::function<void()> sendPasteKeystroke;
+    // Runs during the pause after the clipboard write, which its time counts against.
+    std::function<void()> preparePasteKeystroke;
     std::function<void()> hidePreviewTip;
     // Runs pending events with the program's windows closed to input.
     std::function<void()> yield;
     // Waits with the event loop running (the clipboard we own keeps answering).
     std::function<void(int milliseconds)> pause;
+    // The paste target is a window of ours: its keystroke waits in our own input, which `takeOwnInput` lets through
+    // so that the window fetches the clip before the restore.
+    std::function<bool()> isTargetOurs;
+    std::function<void()> takeOwnInput;
     std::function<std::uint32_t()> now;
     // Reads the clipboard content that is put back after the paste.
     MyClipboardBaseFormatFilter* restoreFilter = nullptr;
@@ -80,6 +86,9 @@ private:
     void WaitForFetch(std::uint64_t clipboardRequests, std::uint64_t primaryRequests);
     void Pause(int milliseconds);
     void Yield();
+    std::uint32_t Now() const;
+    // What is left of a pause of `milliseconds` that began at `since`.
+    int Remaining(int milliseconds, std::uint32_t since) const;
 
     platform::Platform& platform;
     PasteShell shell;

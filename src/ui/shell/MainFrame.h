@@ -123,6 +123,8 @@ public:
     bool ActivatePasteTarget();
     // The paste keystroke into the paste target: Ctrl+V, or Shift+Insert with the clip offered as PRIMARY too.
     void SendPasteKeystroke();
+    // Offers the clip as PRIMARY ahead of a Shift+Insert keystroke (a paste does it during its pause).
+    void PreparePasteKeystroke();
     void LoadFilters();
     bool IsForegroundAppExcluded() override;
     void ShowPreviewTip(const ClipPreviewData& data, int x, int y, int altX);
@@ -228,6 +230,7 @@ public:
 private:
     std::unique_ptr<qm::shell::ClipboardDebounce> debounce;
     std::unique_ptr<qm::shell::PasteTarget> pasteTarget;
+    std::optional<qm::shell::PrimaryOffer> preparedPrimary;
     wxTimer clipboardRetryTimer;
     bool markedIconized = false;
     bool listening = false;

@@ -17,6 +17,8 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <utility>
+
 namespace {
 
 std::vector<wxRect> DisplayRects(bool clientArea) {
@@ -96,7 +98,14 @@ void MainFrame::SendPasteKeystroke() {
         if (keys)
             keys->Pause(ms);
     };
-    qm::shell::SendPasteKeys(platform, hPrevForegroundWnd, qm::GetLiveOptions().PasteWithCtrlV, wait);
+    qm::shell::SendPasteKeys(platform, hPrevForegroundWnd, qm::GetLiveOptions().PasteWithCtrlV, wait,
+                             std::exchange(preparedPrimary, std::nullopt));
+}
+
+void MainFrame::PreparePasteKeystroke() {
+    preparedPrimary.reset();
+    if (!qm::GetLiveOptions().PasteWithCtrlV)
+        preparedPrimary = qm::shell::OfferOnPrimary(qm::platform::GetPlatform());
 }
 
 // ---- Showing and hiding ----

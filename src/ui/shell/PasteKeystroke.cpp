@@ -3,6 +3,10 @@
 #include "core/input/Keystrokes.h"
 #include "platform/api/Platform.h"
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -84,7 +88,23 @@ bool BringPasteTargetToFront(platform::Windows& windows, platform::WindowId targ
     return windows.ActivateWindow(target);
 }
 
-bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool withCtrlV, const PasteWait& wait) {
+PrimaryOffer OfferOnPrimary(platform::Platform& platform) {
+    PrimaryOffer offer;
+    platform::Clipboard* clipboard = platform.GetClipboard();
+    platform::Clipboard* primary = platform.GetPrimarySelection();
+    if (!clipboard || !primary)
+        return offer;
+    // We normally own the clipboard here (the clip was just put there): it is answered from memory.
+    auto clip = ReadAll(*clipboard, std::numeric_limits<std::size_t>::max());
+    if (clip && HasData(*clip)) {
+        offer.previous = ReadAll(*primary, kPrimaryKeepLimit);
+        offer.offered = primary->Write(*clip);
+    }
+    return offer;
+}
+
+bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool withCtrlV, const PasteWait& wait,
+                   std::optional<PrimaryOffer> prepared) {
     platform::KeyInjector* keys = platform.GetKeyInjector();
     if (!keys)
         return false;
@@ -99,16 +119,9 @@ bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool
 
     platform::Clipboard* clipboard = platform.GetClipboard();
     platform::Clipboard* primary = platform.GetPrimarySelection();
-    std::optional<std::vector<platform::ClipFormat>> previous;
-    bool offered = false;
-    if (clipboard && primary) {
-        // We normally own the clipboard here (the clip was just put there): it is answered from memory.
-        auto clip = ReadAll(*clipboard, std::numeric_limits<std::size_t>::max());
-        if (clip && HasData(*clip)) {
-            previous = ReadAll(*primary, kPrimaryKeepLimit);
-            offered = primary->Write(*clip);
-        }
-    }
+    const PrimaryOffer offer = prepared ? std::move(*prepared) : OfferOnPrimary(platform);
+    const bool offered = offer.offered && clipboard && primary;
+    const auto& previous = offer.previous;
     const std::uint64_t clipboardRequests = clipboard ? clipboard->GetRequestCount() : 0;
     const std::uint64_t primaryRequests = offered ? primary->GetRequestCount() : 0;
 
@@ -129,11 +142,28 @@ bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool
             break;
         wait.pause(5);
     }
+    if (!primary->HoldsOwnWrite())
+        return true; // a newer selection of another program stays
     if (previous && HasData(*previous))
         primary->Write(*previous);
     else
         primary->Empty();
     return true;
+}
+
+bool IsForegroundOurs(platform::Platform& platform) {
+    platform::Windows* windows = platform.GetWindows();
+    if (!windows)
+        return false;
+    const platform::WindowId foreground = windows->GetForegroundWindow();
+    return foreground != 0 && windows->GetWindowProcessId(foreground) == static_cast<int>(wxGetProcessId());
+}
+
+void YieldWithInput() {
+    if (!wxTheApp)
+        return;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_ALL);
 }
 
 } // namespace qm::shell

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace qm::platform {
 class Platform;
@@ -51,10 +53,27 @@ struct PasteWait {
     int timeoutMs = 1000;
 };
 
+// The clip offered on the primary selection for Shift+Insert, and what the selection held before.
+struct PrimaryOffer {
+    bool offered = false;
+    std::optional<std::vector<platform::ClipFormat>> previous;
+};
+
+// Offers the clipboard's content on the primary selection too, keeping what the selection held. Reading that takes
+// round trips to its owner (often the target itself), so a paste does it during its pause before the keystroke.
+PrimaryOffer OfferOnPrimary(platform::Platform& platform);
+
 // Brings `target` to the front (when there is one and another window is there), then presses Ctrl+V, or Shift+Insert
-// (the default). With Shift+Insert the clipboard's content is also put on the primary
-// selection first; once the target has fetched the clip from either selection (or the wait ran out) the primary
-// selection gets its earlier content back. False when there is no key injector.
-bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool withCtrlV, const PasteWait& wait);
+// (the default). With Shift+Insert the clipboard's content is also on the primary selection (offered here unless
+// `prepared` says it was); once the target has fetched the clip from either selection (or the wait ran out) the
+// primary selection gets its earlier content back. False when there is no key injector.
+bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool withCtrlV, const PasteWait& wait,
+                   std::optional<PrimaryOffer> prepared = std::nullopt);
+
+// True when the foreground window belongs to this process: a paste keystroke then arrives as input to our own event
+// loop, which the pauses of a paste hold back until the paste is over.
+bool IsForegroundOurs(platform::Platform& platform);
+// Runs pending events including the user's input (the paste keystroke into our own window among it).
+void YieldWithInput();
 
 } // namespace qm::shell

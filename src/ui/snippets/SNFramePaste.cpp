@@ -14,6 +14,7 @@
 #include "core/snippets/SNDataProvider.h"
 #include "core/snippets/SnippetTypeIn.h"
 #include "platform/api/Platform.h"
+#include "ui/shell/PasteKeystroke.h"
 #include "ui/snippets/SNTreeCtrl.h"
 #include "ui/snippets/SnippetWaits.h"
 #include "ui/snippets/SnippetsTabHost.h"
@@ -24,7 +25,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -54,9 +57,14 @@ private:
 
 void SnippetPasteWithDelays() {
     using qm::snippets::PauseKeepingEvents;
-    const int delay = static_cast<int>(qm::GetLiveOptions().Sleep);
+    const int delay = static_cast<int>(std::max(0L, qm::GetLiveOptions().Sleep));
+    // The pause after the write includes offering the clip for the keystroke (its round trips are no extra wait).
+    const auto writtenAt = std::chrono::steady_clock::now();
     PauseKeepingEvents(0);
-    PauseKeepingEvents(delay);
+    GetSnippetsTabHost().PreparePasteKeystroke();
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - writtenAt);
+    PauseKeepingEvents(static_cast<int>(std::max<std::int64_t>(0, delay - spent.count())));
     PauseKeepingEvents(0);
     PauseKeepingEvents(150);
     GetSnippetsTabHost().SendPasteKeystroke();
@@ -115,12 +123,28 @@ void SNFrame::PasteClipSnippet(const std::shared_ptr<SNDataBase>& snippet, bool 
     if (saved) {
         // The target asks for the snippet some time after the keystroke: the old content goes back only once it
         // has fetched it (or the wait ran out), else it would paste the old content.
+        const auto fetched = [&] {
+            return RequestCount(clipboardService) != clipboardRequests ||
+                   RequestCount(primaryService) != primaryRequests;
+        };
         if (pasted) {
+            // A window of ours gets the keystroke as our own input, held back by the pauses: let it through.
+            const bool ours = platform && qm::shell::IsForegroundOurs(*platform);
             const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetchWaitMs);
-            while (RequestCount(clipboardService) == clipboardRequests &&
-                   RequestCount(primaryService) == primaryRequests && std::chrono::steady_clock::now() < end)
-                qm::snippets::PauseKeepingEvents(10);
+            while (!fetched() && std::chrono::steady_clock::now() < end) {
+                if (ours)
+                    qm::shell::YieldWithInput();
+                if (!fetched())
+                    qm::snippets::PauseKeepingEvents(10);
+            }
         }
+        if (clipboardService && !clipboardService->HoldsOwnWrite()) {
+            // Another program copied meanwhile: its copy is newer than the one kept, and is captured as any other.
+            wxLogDebug("The clipboard changed during the paste: the previous content is not put back");
+            saved.reset();
+        }
+    }
+    if (saved) {
         wxLogNull quiet;
         host.SetLastClipboardTick(GetTickCount());
         MyClipboardBase clipboard(this);

@@ -92,6 +92,10 @@ public:
         if (pMainFrame)
             pMainFrame->SendPasteKeystroke();
     }
+    void PreparePasteKeystroke() override {
+        if (pMainFrame)
+            pMainFrame->PreparePasteKeystroke();
+    }
     void CountCopyPaste(bool isCopy) override {
         if (pMainFrame)
             pMainFrame->CountCopyPaste(isCopy);

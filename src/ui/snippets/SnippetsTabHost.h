@@ -64,6 +64,8 @@ public:
     virtual bool ActivatePasteTarget() = 0;
     // MainFrame::SendPasteKeystroke: Ctrl+V, or Shift+Insert (with the clip on the primary selection too).
     virtual void SendPasteKeystroke() = 0;
+    // MainFrame::PreparePasteKeystroke: the clip on the primary selection ahead of the keystroke.
+    virtual void PreparePasteKeystroke() {}
     // MainFrame::CountCopyPaste.
     virtual void CountCopyPaste(bool isCopy) = 0;
 

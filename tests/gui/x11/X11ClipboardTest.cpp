@@ -414,6 +414,25 @@ TEST(X11Clipboard, OneNotificationPerOutsideChange) {
     EXPECT_TRUE(changes[1].ours);
 }
 
+TEST(X11Clipboard, HoldsItsWriteOnlyUntilAnotherWriterTakesTheClipboard) {
+    X11Clipboard cb("CLIPBOARD");
+    ASSERT_TRUE(cb.Write({{"CF_UNICODETEXT", Utf8ToUnicodeText("ours")}}));
+    EXPECT_TRUE(cb.HoldsOwnWrite());
+    // Another program: the server knows before our loop has heard of it.
+    Subprocess owner({"xclip", "-quiet", "-selection", "clipboard", "-i", WriteTempFile(B("theirs"))});
+    EXPECT_TRUE(qm::test::WaitUntil([&] { return !cb.HoldsOwnWrite(); }, std::chrono::seconds(5)));
+
+    // Another writer of this process.
+    ASSERT_TRUE(cb.Write({{"CF_UNICODETEXT", Utf8ToUnicodeText("ours again")}}));
+    EXPECT_TRUE(cb.HoldsOwnWrite());
+    ASSERT_TRUE(wxTheClipboard->Open());
+    ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject("from a window")));
+    wxTheClipboard->Close();
+    Pump(50);
+    EXPECT_TRUE(cb.IsOwnedByUs());
+    EXPECT_FALSE(cb.HoldsOwnWrite());
+}
+
 TEST(X11Clipboard, KeepsTheBackendContract) {
     X11Clipboard cb("CLIPBOARD");
     qm::test::CheckClipboardContract(cb, [] { Pump(200); });

@@ -6,9 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using namespace qm;
 using namespace qm::test;
@@ -81,6 +88,89 @@ protected:
 
     KeyInjector* keys = nullptr;
     std::string mappingBefore;
+};
+
+// A window of the test's own that has the keyboard focus and writes down the text its key presses stand for, each
+// looked up as it arrives (a borrowed key means its character only while it is bound), and counts the changes of
+// the keyboard mapping that came between two of them.
+class KeyRecorder {
+public:
+    KeyRecorder() {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            return;
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.event_mask = KeyPressMask | StructureNotifyMask | FocusChangeMask;
+        m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 200, 100, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+        XMapRaised(m_display, m_window);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~KeyRecorder() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool IsFocused() const { return m_focused; }
+    std::u32string Text() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+    int ChangesBetweenKeys() const { return m_changesBetweenKeys; }
+
+private:
+    void Run() {
+        while (!m_stop) {
+            if (!XPending(m_display)) {
+                if (!m_focused) {
+                    XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+                    XFlush(m_display);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                m_changed = !Text().empty();
+            } else if (event.type == FocusIn)
+                m_focused = true;
+            else if (event.type == KeyPress)
+                Record(XLookupKeysym(&event.xkey, (event.xkey.state & ShiftMask) ? 1 : 0));
+        }
+    }
+    void Record(KeySym keysym) {
+        char32_t ch = 0;
+        if (keysym == XK_Return)
+            ch = U'\n';
+        else if (keysym >= 0x20 && keysym <= 0xFF)
+            ch = static_cast<char32_t>(keysym);
+        else if ((keysym & 0xFF000000) == 0x01000000)
+            ch = static_cast<char32_t>(keysym & 0xFFFFFF);
+        else if (keysym == XK_Shift_L || keysym == XK_Shift_R)
+            return;
+        else
+            ch = U'?';
+        if (m_changed.exchange(false))
+            ++m_changesBetweenKeys;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_text += ch;
+    }
+
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_focused{false};
+    std::atomic<bool> m_changed{false};
+    std::atomic<int> m_changesBetweenKeys{0};
+    std::mutex m_mutex;
+    std::u32string m_text;
 };
 
 // Passes everything to the real injector but throws at the n-th character, like a failure half-way.
@@ -223,4 +313,23 @@ TEST_F(X11KeyInjectorTest, CapsLockDoesNotChangeTheTypedTextAndStaysOn) {
     TypeTextByKeystrokes(wxString::FromUTF8("aB1!€üÄ"));
     EXPECT_TRUE(capsLockOn());
     EXPECT_EQ(entry.Accept(), "aB1!€üÄ\n");
+}
+
+TEST_F(X11KeyInjectorTest, LineBreaksAndBorrowedCharactersArriveInTheOrderOfTheText) {
+    // Twelve lines of characters no key carries, with a Shift+Return between them.
+    std::u32string expected;
+    for (int line = 1; line <= 12; ++line) {
+        const std::string number = (line < 10 ? "0" : "") + std::to_string(line);
+        expected += U"Line" + std::u32string(number.begin(), number.end()) +
+                    U" \u00FC \u20AC \u6F22\u5B57 \U0001F600 text end\n";
+    }
+    const wxString text(reinterpret_cast<const wchar_t*>(expected.c_str()));
+    KeyRecorder recorder;
+    ASSERT_TRUE(WaitUntil([&] { return recorder.IsFocused(); }, std::chrono::seconds(5)));
+    TypeTextByKeystrokes(text);
+    EXPECT_TRUE(WaitUntil([&] { return recorder.Text().size() >= expected.size(); }, std::chrono::seconds(10)));
+    const std::u32string got = recorder.Text();
+    EXPECT_TRUE(got == expected) << wxString(reinterpret_cast<const wchar_t*>(got.c_str())).utf8_string();
+    // A target or an input method that takes a new mapping late would see the keys after it out of order.
+    EXPECT_EQ(recorder.ChangesBetweenKeys(), 0) << "the keys were lent before the first character";
 }

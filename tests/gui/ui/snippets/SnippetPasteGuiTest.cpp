@@ -88,6 +88,20 @@ TEST_F(SnippetPasteGuiTest, EnterPastesTheExpandedMatchIntoZenityAndThePreviousC
     EXPECT_EQ(ReadClipboardFromOutside(), "previous content");
 }
 
+TEST_F(SnippetPasteGuiTest, ACopyOfAnotherProgramDuringThePasteIsNotOverwritten) {
+    Zenity zenity;
+    PutClipboardFromOutside("previous content");
+    Start({Seed("main.sdb", StandardItems())});
+    host.target = zenity.window;
+    host.realKeys = true;
+    host.afterKeystroke = [] { PutClipboardFromOutside("newer copy"); };
+    Select("Interest");
+    Command(MENU_ID_SN_PASTE);
+    ASSERT_TRUE(PumpUntil([&] { return host.listenerArmed.size() == 2; }, 10000));
+    EXPECT_EQ(ReadClipboardFromOutside(), "newer copy");
+    zenity.Finish();
+}
+
 TEST_F(SnippetPasteGuiTest, WithoutRestoringTheClipboardKeepsTheSnippet) {
     GetLiveOptions().RestoreClipboard = false;
     Zenity zenity;

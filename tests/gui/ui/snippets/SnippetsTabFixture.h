@@ -68,6 +68,8 @@ public:
     platform::WindowId target = 0;
     // Send the real keystroke (Ctrl+V) instead of only counting it.
     bool realKeys = false;
+    // Runs right after each paste keystroke.
+    std::function<void()> afterKeystroke;
     // The preview, shown for real.
     wxWeakRef<PreviewTip> preview; // a child of the frame
     int previewShows = 0;
@@ -140,6 +142,8 @@ public:
         SendKeyDown(VK_CONTROL);
         SendKeyPress('V');
         SendKeyUp(VK_CONTROL);
+        if (afterKeystroke)
+            afterKeystroke();
     }
     void CountCopyPaste(bool isCopy) override { ++(isCopy ? copies : pastes); }
     void NotifySnippetsUpdated(MyTabFrameBase* tab, const wxString& text) override {

@@ -101,11 +101,17 @@ protected:
 
 TEST_F(PasteSequenceTest, StepsAndPausesInOrderRestoringOnlyAfterTheFetch) {
     fetchAfterKeys = 4; // the target asks for the clip during the fourth pause after the keystroke
+    // Offering the clip for the keystroke takes 30 ms of the pause after the write; the fetch 15 ms of the pause
+    // after the keystroke.
+    shell.preparePasteKeystroke = [this] {
+        log.push_back("prepare");
+        clock += 30;
+    };
     ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
     const std::vector<std::string> expected = {
-        "disarm",  "count",      "hide",      "activate",  "tip",     "yield", "pause 0", "pause 200",
-        "pause 0", "yield",      "pause 150", "keys clip", "pause 0", "yield", "pause 5", "pause 5",
-        "pause 5", "fetch clip", "pause 200", "restore",   "pause 0", "yield", "arm"};
+        "disarm",    "count",   "hide",       "activate",  "tip",       "yield",   "pause 0", "prepare",
+        "pause 170", "pause 0", "yield",      "pause 150", "keys clip", "pause 0", "yield",   "pause 5",
+        "pause 5",   "pause 5", "fetch clip", "pause 185", "restore",   "pause 0", "yield",   "arm"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(ClipboardText(), "previous");
     // The restored clipboard carries the markers that keep other clipboard tools away.
@@ -140,14 +146,57 @@ TEST_F(PasteSequenceTest, ATargetThatNeverFetchesHoldsTheRestoreOnlyForTheBound)
     EXPECT_EQ(ClipboardText(), "previous");
 }
 
-TEST_F(PasteSequenceTest, ARefusedClipSendsNoKeystrokeButRestoresAndRearms) {
+TEST_F(PasteSequenceTest, ARefusedClipSendsNoKeystrokeLeavesTheClipboardAndRearms) {
     fake->clipboard.SetFailWrite(true);
     LogCapture capture;
     EXPECT_FALSE(Sequence().PasteContent(MakeTextContent("clip"), false));
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("keys", 0) == 0; }), 0);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "restore"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "restore"), 0) << "nothing of ours to take back";
     EXPECT_EQ(log.back(), "arm");
     EXPECT_EQ(ClipboardText(), "previous");
+}
+
+TEST_F(PasteSequenceTest, ACopyOfAnotherProgramDuringThePasteIsNotOverwritten) {
+    // The target fetches the clip at the first pause after the keystroke; another program copies at the next one.
+    int copyAfter = 2;
+    shell.pause = [&](int ms) {
+        clock += static_cast<std::uint32_t>(ms);
+        if (fetchAfterPauses > 0 && --fetchAfterPauses == 0)
+            Fetch();
+        if (!pasted.empty() && copyAfter > 0 && --copyAfter == 0)
+            fake->clipboard.PushFromOtherProgram({Text("newer copy")});
+    };
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    EXPECT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(copyAfter, 0);
+    EXPECT_EQ(ClipboardText(), "newer copy");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "restore"), 0);
+    EXPECT_EQ(log.back(), "arm");
+}
+
+TEST_F(PasteSequenceTest, APasteIntoOurOwnWindowIsTakenBeforeTheRestore) {
+    // The keystroke waits in our own input until the wait lets it through; only then does the window fetch.
+    fetchAfterKeys = 0;
+    bool ours = true;
+    int inputRuns = 0;
+    shell.isTargetOurs = [&] { return ours; };
+    shell.takeOwnInput = [&] {
+        if (++inputRuns == 2)
+            Fetch();
+    };
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    const auto fetch = std::find(log.begin(), log.end(), "fetch clip");
+    ASSERT_NE(fetch, log.end());
+    EXPECT_LT(fetch - log.begin(), std::find(log.begin(), log.end(), "restore") - log.begin());
+    EXPECT_EQ(inputRuns, 2);
+    EXPECT_EQ(ClipboardText(), "previous");
+
+    // Another program's window: our input stays held back.
+    ours = false;
+    inputRuns = 0;
+    options.fetchWaitMs = 50;
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    EXPECT_EQ(inputRuns, 0);
 }
 
 TEST_F(PasteSequenceTest, HeldModifiersAreWaitedForAndAStuckOneGivesUp) {
