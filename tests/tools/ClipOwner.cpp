@@ -1,6 +1,11 @@
 // A clipboard owner for tests: offers any targets with given values, or misbehaves on request.
-//   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] target=value ...
+//   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] [--slow=MS] [--trickle=BYTES/MS]
+//                 target=value|target=@file ...
 // --silent owns the clipboard and never answers a request, as a hung program would.
+// --slow=MS answers every request MS milliseconds late.
+// --trickle=BYTES/MS sends every value incrementally (INCR), BYTES per chunk, each chunk MS milliseconds after the
+// reader asked for it; a reader that stops asking leaves it waiting, as such owners do.
+// A value "@file" is the content of that file.
 // Prints "ready" once it owns CLIPBOARD; ends when another program takes the clipboard or after a minute.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,11 +21,80 @@
 
 #include <poll.h>
 
+namespace {
+
+// Sends `value` to the requestor in chunks, each after the requestor deleted the last; false when the requestor
+// stopped asking (gave up, or its window went away).
+bool SendIncrementally(Display* dpy, const XSelectionRequestEvent& req, Atom property, const std::string& value,
+                       std::size_t chunkBytes, int chunkDelayMs) {
+    Atom incr = XInternAtom(dpy, "INCR", False);
+    XSelectInput(dpy, req.requestor, PropertyChangeMask);
+    long size = static_cast<long>(value.size());
+    XChangeProperty(dpy, req.requestor, property, incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size),
+                    1);
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = req.requestor;
+    reply.xselection.selection = req.selection;
+    reply.xselection.target = req.target;
+    reply.xselection.time = req.time;
+    reply.xselection.property = property;
+    XSendEvent(dpy, req.requestor, False, 0, &reply);
+    XFlush(dpy);
+    std::size_t sent = 0;
+    for (;;) {
+        // Waits for the deletion that asks for the next chunk, a few seconds at most.
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool asked = false;
+        while (!asked && std::chrono::steady_clock::now() < giveUp) {
+            if (!XPending(dpy)) {
+                pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+                poll(&p, 1, 50);
+                continue;
+            }
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            asked = ev.type == PropertyNotify && ev.xproperty.window == req.requestor &&
+                    ev.xproperty.atom == property && ev.xproperty.state == PropertyDelete;
+        }
+        if (!asked)
+            return false;
+        if (chunkDelayMs > 0)
+            usleep(static_cast<useconds_t>(chunkDelayMs) * 1000);
+        std::size_t n = std::min(chunkBytes, value.size() - sent);
+        XChangeProperty(dpy, req.requestor, property, req.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value.data() + sent), static_cast<int>(n));
+        XFlush(dpy);
+        sent += n;
+        if (n == 0)
+            return true;
+    }
+}
+
+// "@path" stands for the content of the file at path.
+std::string ValueOf(const std::string& text) {
+    if (text.empty() || text[0] != '@')
+        return text;
+    std::string content;
+    if (FILE* f = std::fopen(text.c_str() + 1, "rb")) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            content.append(buffer, n);
+        std::fclose(f);
+    }
+    return content;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> offered;
     bool emptyTargets = false;
     bool dieOnData = false;
     bool silent = false;
+    int delayMs = 0;
+    std::size_t trickleBytes = 0;
+    int trickleMs = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--many=", 0) == 0) {
@@ -33,11 +107,19 @@ int main(int argc, char** argv) {
             dieOnData = true;
         } else if (arg == "--silent") {
             silent = true;
+        } else if (arg.rfind("--slow=", 0) == 0) {
+            delayMs = std::atoi(arg.c_str() + 7);
+        } else if (arg.rfind("--trickle=", 0) == 0) {
+            trickleBytes = std::strtoul(arg.c_str() + 10, nullptr, 10);
+            auto slash = arg.find('/');
+            trickleMs = slash == std::string::npos ? 0 : std::atoi(arg.c_str() + slash + 1);
+            if (trickleBytes == 0)
+                return 2;
         } else {
             auto eq = arg.find('=');
             if (eq == std::string::npos)
                 return 2;
-            offered.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+            offered.emplace_back(arg.substr(0, eq), ValueOf(arg.substr(eq + 1)));
         }
     }
 
@@ -71,6 +153,8 @@ int main(int argc, char** argv) {
         if (ev.type != SelectionRequest || silent)
             continue;
         const XSelectionRequestEvent& req = ev.xselectionrequest;
+        if (delayMs > 0)
+            usleep(static_cast<useconds_t>(delayMs) * 1000);
         XEvent reply{};
         reply.xselection.type = SelectionNotify;
         reply.xselection.requestor = req.requestor;
@@ -91,6 +175,16 @@ int main(int argc, char** argv) {
         } else {
             if (dieOnData)
                 _exit(0); // gone in the middle of a read, without an answer
+            bool answered = false;
+            for (std::size_t i = 0; i < atoms.size() && trickleBytes > 0; ++i) {
+                if (atoms[i] == req.target) {
+                    SendIncrementally(dpy, req, property, offered[i].second, trickleBytes, trickleMs);
+                    answered = true; // its notification went out with the transfer's start
+                    break;
+                }
+            }
+            if (answered)
+                continue;
             for (std::size_t i = 0; i < atoms.size(); ++i) {
                 if (atoms[i] != req.target)
                     continue;
