@@ -24,6 +24,7 @@ public:
     bool HasKeyboardFocus(WindowId window) override;
     std::string GetWindowTitle(WindowId window) override;
     int GetWindowProcessId(WindowId window) override;
+    bool IsWindowShown(WindowId window) override;
     std::optional<Point> GetCaretPosition() override;
     void SetForegroundChangeListener(std::function<void(WindowId)> listener) override;
     WindowId GetToolkitWindowId(void* toolkitHandle) override;
@@ -33,6 +34,9 @@ public:
     Window FindTopLevelWindow(Window window);
 
 private:
+    // The process that holds the connection of a client whose own process `gonePid` has ended (a program that
+    // forked after connecting, as xclip and xsel do); 0 when none is found.
+    int FindProcessHoldingConnection(int gonePid);
     std::string ReadTitle(Window window);
     bool HasProperty(Window window, Atom property);
     Window FindManagedChild(Window frame, int depth);

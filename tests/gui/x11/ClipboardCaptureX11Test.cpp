@@ -132,7 +132,7 @@ TEST_F(ClipboardCaptureX11Test, TextFromXclipCarriesItsApplicationName) {
     EXPECT_EQ(TextOf(r.clip), wxString::FromUTF8("Grüße aus xclip"));
 }
 
-TEST_F(ClipboardCaptureX11Test, OwnerThatForkedAwayGivesAnEmptyName) {
+TEST_F(ClipboardCaptureX11Test, OwnerThatForkedAwayIsNamedByTheProcessServingTheClipboard) {
     MyUserFormatFilter policy;
     CurrentFormatFilter = &policy;
     auto xclip = StartXclip("forked", false);
@@ -140,7 +140,8 @@ TEST_F(ClipboardCaptureX11Test, OwnerThatForkedAwayGivesAnEmptyName) {
     ASSERT_TRUE(WaitForOtherOwner());
     auto r = Capture();
     EXPECT_TRUE(r.captured);
-    EXPECT_EQ(r.app, "");
+    EXPECT_EQ(r.app, "xclip");
+    EXPECT_EQ(r.title, "") << "its hidden window names nothing";
     EXPECT_EQ(TextOf(r.clip), "forked");
 }
 

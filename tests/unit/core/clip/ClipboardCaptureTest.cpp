@@ -422,6 +422,17 @@ TEST_F(ClipboardCaptureTest, OwnerInfoFallsBackToTheForegroundWindowOfTheSamePro
     EXPECT_EQ(app, "other");
     EXPECT_EQ(title.length(), 259u);
 
+    // A hidden helper window's own title counts as none.
+    qm::platform::FakeWindows::Info helper{"Selection Owner for Tool", 10};
+    helper.shown = false;
+    fake->windows.AddWindow(6, helper);
+    fake->windows.SetForegroundWindow(2);
+    GetClipboardOwnerInfo(6, app, title);
+    EXPECT_EQ(title, "Main window");
+    fake->windows.SetForegroundWindow(3);
+    GetClipboardOwnerInfo(6, app, title);
+    EXPECT_EQ(title, "");
+
     // An owner whose process has ended: no name, and no borrowed title.
     fake->windows.AddWindow(5, {"", 99});
     fake->windows.SetForegroundWindow(2);
