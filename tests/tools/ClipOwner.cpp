@@ -3,6 +3,7 @@
 //                 target=value|target=@file ...
 // --silent owns the clipboard and never answers a request, as a hung program would.
 // --slow=MS answers every request MS milliseconds late.
+// With --slow or --trickle it prints "asked" on each request it receives.
 // --trickle=BYTES/MS sends every value incrementally (INCR), BYTES per chunk, each chunk MS milliseconds after the
 // reader asked for it; a reader that stops asking leaves it waiting, as such owners do.
 // A value "@file" is the content of that file.
@@ -153,6 +154,11 @@ int main(int argc, char** argv) {
         if (ev.type != SelectionRequest || silent)
             continue;
         const XSelectionRequestEvent& req = ev.xselectionrequest;
+        if (delayMs > 0 || trickleBytes > 0) {
+            // Tells the test that a reader is waiting for it now.
+            std::printf("asked\n");
+            std::fflush(stdout);
+        }
         if (delayMs > 0)
             usleep(static_cast<useconds_t>(delayMs) * 1000);
         XEvent reply{};

@@ -1,4 +1,5 @@
 #include "core/clip/ClipboardCapture.h"
+#include "common/LogCapture.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MCContentData.h"
 #include "core/clip/MyClipboardBase.h"
@@ -342,6 +343,20 @@ TEST_F(ClipboardCaptureTest, PoliciesDecideWhatIsKept) {
         EXPECT_EQ(Capture(clip), c.expected);
         EXPECT_EQ(Names(clip), c.kept);
     }
+}
+
+TEST_F(ClipboardCaptureTest, ATextOverTheLimitIsRefusedWithOneLogLine) {
+    qm::GetLiveOptions().FilterOutBigTextClips = 100;
+    Offer("/usr/bin/app", {Sized("CF_UNICODETEXT", 100 * 1024 + 2)});
+    MyUserFormatFilter policy;
+    CurrentFormatFilter = &policy;
+    wxLog::SetVerbose(true);
+    qm::test::LogCapture log;
+    MCContentData clip;
+    EXPECT_FALSE(Capture(clip));
+    wxLog::SetVerbose(false);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_TRUE(log.Contains("larger than 100 KB"));
 }
 
 TEST_F(ClipboardCaptureTest, FillsSourceApplicationTitleAndUrl) {
