@@ -24,24 +24,18 @@
 
 namespace {
 
-// Sends `value` to the requestor in chunks, each after the requestor deleted the last; false when the requestor
-// stopped asking (gave up, or its window went away).
-bool SendIncrementally(Display* dpy, const XSelectionRequestEvent& req, Atom property, const std::string& value,
-                       std::size_t chunkBytes, int chunkDelayMs) {
-    Atom incr = XInternAtom(dpy, "INCR", False);
+// Announces an incremental transfer of `size` bytes; the chunks follow with SendChunks once the requestor is told.
+void StartIncrementally(Display* dpy, const XSelectionRequestEvent& req, Atom property, std::size_t size) {
     XSelectInput(dpy, req.requestor, PropertyChangeMask);
-    long size = static_cast<long>(value.size());
-    XChangeProperty(dpy, req.requestor, property, incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size),
-                    1);
-    XEvent reply{};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = req.requestor;
-    reply.xselection.selection = req.selection;
-    reply.xselection.target = req.target;
-    reply.xselection.time = req.time;
-    reply.xselection.property = property;
-    XSendEvent(dpy, req.requestor, False, 0, &reply);
-    XFlush(dpy);
+    long announced = static_cast<long>(size);
+    XChangeProperty(dpy, req.requestor, property, XInternAtom(dpy, "INCR", False), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&announced), 1);
+}
+
+// Sends `value` in chunks, each after the requestor deleted the last; false when the requestor stopped asking (gave
+// up, or its window went away).
+bool SendChunks(Display* dpy, const XSelectionRequestEvent& req, Atom property, const std::string& value,
+                std::size_t chunkBytes, int chunkDelayMs) {
     std::size_t sent = 0;
     for (;;) {
         // Waits for the deletion that asks for the next chunk, a few seconds at most.
@@ -161,6 +155,7 @@ int main(int argc, char** argv) {
         }
         if (delayMs > 0)
             usleep(static_cast<useconds_t>(delayMs) * 1000);
+        const std::string* trickled = nullptr;
         XEvent reply{};
         reply.xselection.type = SelectionNotify;
         reply.xselection.requestor = req.requestor;
@@ -181,20 +176,16 @@ int main(int argc, char** argv) {
         } else {
             if (dieOnData)
                 _exit(0); // gone in the middle of a read, without an answer
-            bool answered = false;
-            for (std::size_t i = 0; i < atoms.size() && trickleBytes > 0; ++i) {
-                if (atoms[i] == req.target) {
-                    SendIncrementally(dpy, req, property, offered[i].second, trickleBytes, trickleMs);
-                    answered = true; // its notification went out with the transfer's start
-                    break;
-                }
-            }
-            if (answered)
-                continue;
             for (std::size_t i = 0; i < atoms.size(); ++i) {
                 if (atoms[i] != req.target)
                     continue;
                 const std::string& value = offered[i].second;
+                if (trickleBytes > 0) {
+                    StartIncrementally(dpy, req, property, value.size());
+                    trickled = &value;
+                    reply.xselection.property = property;
+                    break;
+                }
                 XChangeProperty(dpy, req.requestor, property, req.target, 8, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
                 reply.xselection.property = property;
@@ -203,6 +194,8 @@ int main(int argc, char** argv) {
         }
         XSendEvent(dpy, req.requestor, False, 0, &reply);
         XFlush(dpy);
+        if (trickled)
+            SendChunks(dpy, req, property, *trickled, trickleBytes, trickleMs);
     }
     XCloseDisplay(dpy);
     return 0;

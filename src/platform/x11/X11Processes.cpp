@@ -28,6 +28,25 @@ std::string ProcPath(int pid, const char* entry) {
     return "/proc/" + std::to_string(pid) + "/" + entry;
 }
 
+// Calls `visit` with the id of every process of this user, as /proc lists them; false when /proc cannot be read.
+template <typename Visit> bool ForEachOwnProcess(Visit visit) {
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return false;
+    const uid_t uid = getuid();
+    while (dirent* entry = readdir(proc)) {
+        const char* name = entry->d_name;
+        if (!*name || !std::all_of(name, name + strlen(name), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        struct stat st;
+        if (stat((std::string("/proc/") + name).c_str(), &st) != 0 || st.st_uid != uid)
+            continue;
+        visit(atoi(name));
+    }
+    closedir(proc);
+    return true;
+}
+
 std::string BaseName(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -208,37 +227,24 @@ std::vector<ConnectedProcess> ListProcessesConnectedLike(int connectionFd) {
         if (socket.peer && peer != sockets.end() && peer->second.name == address && socket.name != address)
             clientEnds.insert(inode);
     }
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return found;
-    const uid_t uid = getuid();
-    while (dirent* entry = readdir(proc)) {
-        const char* name = entry->d_name;
-        if (!*name || !std::all_of(name, name + strlen(name), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        struct stat st;
-        std::string fdFolder = std::string("/proc/") + name + "/fd";
-        if (stat((std::string("/proc/") + name).c_str(), &st) != 0 || st.st_uid != uid)
-            continue;
+    ForEachOwnProcess([&](int pid) {
+        const std::string fdFolder = ProcPath(pid, "fd");
         DIR* fds = opendir(fdFolder.c_str());
         if (!fds)
-            continue;
+            return;
         bool connected = false;
         while (dirent* fd = readdir(fds)) {
-            if (fd->d_name[0] == '.')
-                continue;
-            if (clientEnds.count(SocketInode(ReadLink(fdFolder + "/" + fd->d_name)))) {
+            if (fd->d_name[0] != '.' && clientEnds.count(SocketInode(ReadLink(fdFolder + "/" + fd->d_name)))) {
                 connected = true;
                 break;
             }
         }
         closedir(fds);
         ConnectedProcess process;
-        process.pid = atoi(name);
-        if (connected && ReadGroupAndSession(process.pid, process))
+        process.pid = pid;
+        if (connected && ReadGroupAndSession(pid, process))
             found.push_back(process);
-    }
-    closedir(proc);
+    });
     return found;
 }
 
@@ -273,29 +279,17 @@ std::string X11Processes::GetExecutableName(int pid) {
 
 std::vector<RunningApplication> X11Processes::ListRunningApplications() {
     std::vector<RunningApplication> apps;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return apps;
     std::set<std::string> seen;
-    const uid_t uid = getuid();
-    while (dirent* entry = readdir(proc)) {
-        const char* name = entry->d_name;
-        if (!*name || !std::all_of(name, name + strlen(name), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        struct stat st;
-        if (stat((std::string("/proc/") + name).c_str(), &st) != 0 || st.st_uid != uid)
-            continue;
-        int pid = atoi(name);
+    ForEachOwnProcess([&](int pid) {
         std::string path = GetExecutablePath(pid);
         if (path.empty() || !seen.insert(path).second)
-            continue;
+            return;
         RunningApplication app;
         app.exePath = path;
         app.exeName = BaseName(path);
         app.iconName = FindIconName(app.exeName);
         apps.push_back(std::move(app));
-    }
-    closedir(proc);
+    });
     std::sort(apps.begin(), apps.end(), [](const RunningApplication& a, const RunningApplication& b) {
         return a.exeName != b.exeName ? a.exeName < b.exeName : a.exePath < b.exePath;
     });
