@@ -1,12 +1,14 @@
 // A clipboard owner for tests: offers any targets with given values, or misbehaves on request.
 //   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] [--slow=MS] [--trickle=BYTES/MS]
-//                 target=value|target=@file ...
+//                 [--owner-title=T] [--shown-window=T] target=value|target=@file ...
 // --silent owns the clipboard and never answers a request, as a hung program would.
 // --slow=MS answers every request MS milliseconds late.
 // With --slow or --trickle it prints "asked" on each request it receives.
 // --trickle=BYTES/MS sends every value incrementally (INCR), BYTES per chunk, each chunk MS milliseconds after the
 // reader asked for it; a reader that stops asking leaves it waiting, as such owners do.
 // A value "@file" is the content of that file.
+// --owner-title=T gives the hidden window that owns the clipboard a title; --shown-window=T shows a window of that
+// title beside it.
 // Prints "ready" once it owns CLIPBOARD; ends when another program takes the clipboard or after a minute.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -66,6 +68,22 @@ bool SendChunks(Display* dpy, const XSelectionRequestEvent& req, Atom property, 
     }
 }
 
+void SetTitle(Display* dpy, Window window, const std::string& title) {
+    XChangeProperty(dpy, window, XInternAtom(dpy, "_NET_WM_NAME", False), XInternAtom(dpy, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+}
+
+// A window the user sees, with a title, beside the hidden window that owns the clipboard (as toolkits do).
+void ShowWindow(Display* dpy, const std::string& title) {
+    Window shown = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 300, 200, 0, 0, 0xFFFFFF);
+    SetTitle(dpy, shown, title);
+    XSelectInput(dpy, shown, StructureNotifyMask);
+    XMapWindow(dpy, shown);
+    for (XEvent ev; XWindowEvent(dpy, shown, StructureNotifyMask, &ev), ev.type != MapNotify;) {
+    }
+}
+
 // "@path" stands for the content of the file at path.
 std::string ValueOf(const std::string& text) {
     if (text.empty() || text[0] != '@')
@@ -87,6 +105,7 @@ int main(int argc, char** argv) {
     bool emptyTargets = false;
     bool dieOnData = false;
     bool silent = false;
+    std::string ownerTitle, shownTitle;
     int delayMs = 0;
     std::size_t trickleBytes = 0;
     int trickleMs = 0;
@@ -102,6 +121,10 @@ int main(int argc, char** argv) {
             dieOnData = true;
         } else if (arg == "--silent") {
             silent = true;
+        } else if (arg.rfind("--owner-title=", 0) == 0) {
+            ownerTitle = arg.substr(14);
+        } else if (arg.rfind("--shown-window=", 0) == 0) {
+            shownTitle = arg.substr(15);
         } else if (arg.rfind("--slow=", 0) == 0) {
             delayMs = std::atoi(arg.c_str() + 7);
         } else if (arg.rfind("--trickle=", 0) == 0) {
@@ -128,6 +151,10 @@ int main(int argc, char** argv) {
         atoms.push_back(XInternAtom(dpy, o.first.c_str(), False));
 
     Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    if (!ownerTitle.empty())
+        SetTitle(dpy, w, ownerTitle);
+    if (!shownTitle.empty())
+        ShowWindow(dpy, shownTitle);
     XSetSelectionOwner(dpy, clipboard, w, CurrentTime);
     if (XGetSelectionOwner(dpy, clipboard) != w)
         return 1;

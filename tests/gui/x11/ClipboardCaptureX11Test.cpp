@@ -145,6 +145,20 @@ TEST_F(ClipboardCaptureX11Test, OwnerThatForkedAwayIsNamedByTheProcessServingThe
     EXPECT_EQ(TextOf(r.clip), "forked");
 }
 
+TEST_F(ClipboardCaptureX11Test, AHiddenOwnerWindowIsNamedByTheWindowTheUserSees) {
+    MyUserFormatFilter policy;
+    CurrentFormatFilter = &policy;
+    auto owner = StartOwner(
+        {"--owner-title=Selection Owner for editor", "--shown-window=Notes 1 - Editor", "UTF8_STRING=hidden owner"});
+    auto* windows = qm::platform::PeekPlatform()->GetWindows();
+    ASSERT_TRUE(WaitUntil([&] { return windows->GetWindowTitle(windows->GetForegroundWindow()) == "Notes 1 - Editor"; },
+                          std::chrono::seconds(10)));
+    auto r = Capture();
+    ASSERT_TRUE(r.captured);
+    EXPECT_EQ(r.app, "qm_clip_owner");
+    EXPECT_EQ(r.title, "Notes 1 - Editor");
+}
+
 TEST_F(ClipboardCaptureX11Test, PasswordManagerHintKeepsTheClipOutOfTheHistory) {
     MyUserFormatFilter policy;
     CurrentFormatFilter = &policy;
