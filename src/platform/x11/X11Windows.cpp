@@ -222,8 +222,12 @@ int X11Windows::GetWindowProcessId(WindowId window) {
             return 0;
         // The server names the process that connected; a program that forked and let its parent end lives on
         // in the child holding the connection.
-        if (pid > 0 && !IsProcessRunning(pid))
-            pid = FindProcessHoldingConnection(pid);
+        if (pid > 0 && !IsProcessRunning(pid)) {
+            // The search reads every process's open files: the last answer is kept while its holder runs.
+            if (pid != m_goneClient.first || !IsProcessRunning(m_goneClient.second))
+                m_goneClient = {pid, FindProcessHoldingConnection(pid)};
+            pid = m_goneClient.second;
+        }
         if (pid > 0)
             return pid;
     }

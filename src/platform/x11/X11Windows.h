@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace qm::platform::x11 {
 
@@ -50,6 +51,7 @@ private:
     Atom m_netWmPid;
     Atom m_wmState;
     Atom m_utf8String;
+    std::pair<int, int> m_goneClient{0, 0}; // an ended client's process id and the process holding its connection
 };
 
 } // namespace qm::platform::x11
