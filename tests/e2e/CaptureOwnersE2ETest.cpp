@@ -168,9 +168,16 @@ TEST_F(CaptureOwnersE2ETest, SlowOwnersLeaveTheWindowAnsweringAndTheNextCopyCapt
     struct Case {
         const char* what;
         std::vector<std::string> args;
+        std::vector<std::string> stored; // what the history holds once the next copy is in
     } cases[] = {
-        {"100 targets answered after 0.5 s each", {"--slow=500", "--many=100", "UTF8_STRING=slow owner"}},
-        {"a text trickling in 4 KB every 0.5 s", {"--trickle=4096/500", "UTF8_STRING=@" + trickled}},
+        // The text is read first (for the text limit), within the budget: that clip is kept.
+        {"100 targets answered after 0.5 s each",
+         {"--slow=500", "--many=100", "UTF8_STRING=slow owner"},
+         {"slow owner", "the copy after: 100 targets answered after 0.5 s each"}},
+        {"a text trickling in 4 KB every 0.5 s",
+         {"--trickle=4096/500", "UTF8_STRING=@" + trickled},
+         {"slow owner", "the copy after: 100 targets answered after 0.5 s each",
+          "the copy after: a text trickling in 4 KB every 0.5 s"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,6 +192,7 @@ TEST_F(CaptureOwnersE2ETest, SlowOwnersLeaveTheWindowAnsweringAndTheNextCopyCapt
         const std::string next = std::string("the copy after: ") + c.what;
         CopyText(next);
         EXPECT_TRUE(WaitForLastText(next));
+        EXPECT_EQ(HistoryTexts(), c.stored);
         ActivateZenity();
     }
 }
