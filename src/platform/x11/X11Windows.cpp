@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -264,14 +263,17 @@ int X11Windows::FindProcessHoldingConnection(int gonePid) {
     if (holders.empty())
         return 0;
     // The child kept its parent's process group and session; when the parent led neither, the child is the first
-    // process started after it (pids are handed out in turn).
-    for (const ConnectedProcess& p : holders)
+    // such process started after it (pids are handed out in turn, and the fork follows the start closely). Anything
+    // further away is some other program's.
+    constexpr int kForkDistance = 256;
+    int best = 0;
+    for (const ConnectedProcess& p : holders) {
         if (p.processGroup == gonePid || p.session == gonePid)
             return p.pid;
-    auto next = std::min_element(holders.begin(), holders.end(), [gonePid](const auto& a, const auto& b) {
-        return (a.pid > gonePid) != (b.pid > gonePid) ? a.pid > gonePid : a.pid < b.pid;
-    });
-    return next->pid;
+        if (p.pid > gonePid && p.pid - gonePid <= kForkDistance && (best == 0 || p.pid < best))
+            best = p.pid;
+    }
+    return best;
 }
 
 bool X11Windows::IsWindowShown(WindowId window) {
