@@ -28,11 +28,11 @@ std::string ProcPath(int pid, const char* entry) {
     return "/proc/" + std::to_string(pid) + "/" + entry;
 }
 
-// Calls `visit` with the id of every process of this user, as /proc lists them; false when /proc cannot be read.
-template <typename Visit> bool ForEachOwnProcess(Visit visit) {
+// Calls `visit` with the id of every process of this user, as /proc lists them.
+template <typename Visit> void ForEachOwnProcess(Visit visit) {
     DIR* proc = opendir("/proc");
     if (!proc)
-        return false;
+        return;
     const uid_t uid = getuid();
     while (dirent* entry = readdir(proc)) {
         const char* name = entry->d_name;
@@ -44,7 +44,6 @@ template <typename Visit> bool ForEachOwnProcess(Visit visit) {
         visit(atoi(name));
     }
     closedir(proc);
-    return true;
 }
 
 std::string BaseName(const std::string& path) {
@@ -145,7 +144,8 @@ std::map<unsigned, UnixSocket> ListUnixSockets() {
         close(fd);
         return sockets;
     }
-    std::vector<char> buffer(32768);
+    // Large enough for the biggest message the kernel sends in a dump.
+    std::vector<char> buffer(65536);
     for (bool done = false; !done;) {
         ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
         if (n <= 0)
