@@ -8,6 +8,8 @@
 #include "core/clip/StandardClipboardFormats.h"
 #include "platform/api/Platform.h"
 
+#include <wx/log.h>
+
 #include <cstring>
 #include <set>
 
@@ -33,7 +35,10 @@ bool IsTextOverLimit() {
     if (limitKb <= 0 || !system || !system->HasFormat("CF_UNICODETEXT"))
         return false;
     auto limit = static_cast<std::size_t>(limitKb) * 1024;
-    return !system->ReadFormat("CF_UNICODETEXT", limit).has_value();
+    if (system->ReadFormat("CF_UNICODETEXT", limit).has_value())
+        return false;
+    wxLogVerbose("The clipboard text is larger than %ld KB (or could not be read): it was not captured", limitKb);
+    return true;
 }
 
 bool IsZeroMarker(const MCFormatData& format) {
@@ -112,7 +117,8 @@ void GetWindowSourceInfo(qm::platform::WindowId window, wxString& appName, wxStr
     if (window == 0 || !windows)
         return;
 
-    if (appTitle)
+    // A hidden window's own title ("Qt Selection Owner for ...") names nothing the user saw: it counts as none.
+    if (appTitle && windows->IsWindowShown(window))
         *appTitle = Truncate(windows->GetWindowTitle(window), maxTitleChars);
     int pid = windows->GetWindowProcessId(window);
     if (pid > 0 && processes)

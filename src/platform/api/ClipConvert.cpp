@@ -8,7 +8,8 @@ namespace qm::platform {
 
 namespace {
 
-// Decodes one code point at `i`; advances `i`; false (and one byte consumed) on an invalid sequence.
+// Decodes one code point at `i` and advances `i`. On an invalid sequence returns false and skips its longest
+// start that could still have been valid (at least one byte), so each broken sequence stands for one error.
 bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
     auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
@@ -17,38 +18,42 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
         return true;
     }
     int len = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
+    // The range of the second byte excludes overlong forms, encoded surrogates and code points above U+10FFFF.
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
         len = 2;
         cp = b0 & 0x1F;
-        min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         len = 3;
         cp = b0 & 0x0F;
-        min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
+        if (b0 == 0xE0)
+            lo = 0xA0;
+        else if (b0 == 0xED)
+            hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         len = 4;
         cp = b0 & 0x07;
-        min = 0x10000;
+        if (b0 == 0xF0)
+            lo = 0x90;
+        else if (b0 == 0xF4)
+            hi = 0x8F;
     } else {
         ++i;
         return false;
     }
-    if (i + len > s.size()) {
-        ++i;
-        return false;
-    }
     for (int k = 1; k < len; ++k) {
-        auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
+        if (i + k >= s.size()) {
+            i += k;
             return false;
         }
+        auto b = static_cast<unsigned char>(s[i + k]);
+        if (b < lo || b > hi) {
+            i += k;
+            return false;
+        }
+        lo = 0x80;
+        hi = 0xBF;
         cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return false;
     }
     i += len;
     return true;
@@ -239,6 +244,28 @@ std::string ToLfLineEnds(std::string_view text) {
 
 std::string GuessTextToUtf8(std::string_view bytes) {
     return IsValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
+}
+
+std::string RepairUtf8Text(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    bool shaped = false;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t start = i;
+        char32_t cp = 0;
+        if (DecodeUtf8(bytes, i, cp)) {
+            shaped = shaped || cp >= 0x80;
+            out.append(bytes.substr(start, i - start));
+            continue;
+        }
+        // A lead byte followed by a continuation byte is UTF-8 gone wrong; a lone high byte may be Latin-1.
+        auto b0 = static_cast<unsigned char>(bytes[start]);
+        if (b0 >= 0xC0 && start + 1 < bytes.size() && (static_cast<unsigned char>(bytes[start + 1]) & 0xC0) == 0x80)
+            shaped = true;
+        out += "\xEF\xBF\xBD";
+    }
+    return shaped ? out : Latin1ToUtf8(bytes);
 }
 
 // ---- HTML ----

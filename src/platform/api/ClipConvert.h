@@ -40,6 +40,9 @@ std::string Latin1ToUtf8(std::string_view text);
 std::string ToLfLineEnds(std::string_view text);
 // Text from a selection whose encoding is not declared: UTF-8 when valid, else Latin-1.
 std::string GuessTextToUtf8(std::string_view bytes);
+// Text that ought to be UTF-8: each invalid sequence becomes U+FFFD and the rest stays; a text with no UTF-8 in
+// it at all (only lone bytes above 0x7F, as Latin-1 has) is read as Latin-1.
+std::string RepairUtf8Text(std::string_view bytes);
 
 // ---- HTML ----
 

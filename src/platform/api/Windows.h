@@ -24,8 +24,11 @@ public:
     // UTF-8 title of the top-level window that contains `window`.
     virtual std::string GetWindowTitle(WindowId window) = 0;
 
-    // Process id of the program that created the window; 0 when unknown.
+    // Process id of the program that created the window (or that holds its connection now); 0 when unknown.
     virtual int GetWindowProcessId(WindowId window) = 0;
+
+    // False for a window the user cannot see: its top-level window was never shown (a program's hidden helper).
+    virtual bool IsWindowShown(WindowId window) = 0;
 
     // Position of the text caret, or of the pointer where the caret cannot be known.
     virtual std::optional<Point> GetCaretPosition() = 0;

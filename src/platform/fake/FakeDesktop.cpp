@@ -32,6 +32,11 @@ int FakeWindows::GetWindowProcessId(WindowId window) {
     return it == m_windows.end() ? 0 : it->second.pid;
 }
 
+bool FakeWindows::IsWindowShown(WindowId window) {
+    auto it = m_windows.find(window);
+    return it != m_windows.end() && it->second.shown;
+}
+
 std::string FakeProcesses::GetExecutableName(int pid) {
     auto path = GetExecutablePath(pid);
     auto slash = path.rfind('/');

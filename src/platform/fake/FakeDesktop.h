@@ -15,6 +15,7 @@ public:
     struct Info {
         std::string title;
         int pid = 0;
+        bool shown = true;
     };
 
     WindowId GetForegroundWindow() override { return m_foreground; }
@@ -22,6 +23,7 @@ public:
     bool HasKeyboardFocus(WindowId window) override { return window != 0 && window == m_foreground; }
     std::string GetWindowTitle(WindowId window) override;
     int GetWindowProcessId(WindowId window) override;
+    bool IsWindowShown(WindowId window) override;
     std::optional<Point> GetCaretPosition() override { return m_caret; }
     void SetForegroundChangeListener(std::function<void(WindowId)> listener) override {
         m_listener = std::move(listener);

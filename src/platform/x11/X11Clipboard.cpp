@@ -2,6 +2,8 @@
 
 #include "platform/x11/ImageConvert.h"
 
+#include <wx/log.h>
+
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -98,9 +100,10 @@ X11Clipboard::Snapshot X11Clipboard::Take() {
         return snap;
     }
     snap.source = Snapshot::Source::Remote;
-    auto targets = m_reader.ReadTargets(m_selection);
+    snap.deadline = X11SelectionReader::Clock::now() + m_readBudget;
+    auto targets = m_reader.ReadTargets(m_selection, snap.deadline);
     if (!targets) {
-        snap.stalled = true;
+        NoteTimeOut(snap, "TARGETS");
         return snap;
     }
     snap.formats = MapTargetsToFormats(*targets);
@@ -148,7 +151,7 @@ bool X11Clipboard::HasFormat(const std::string& name) {
 
 SelectionData X11Clipboard::Fetch(Snapshot& snap, const std::string& target, std::size_t maxBytes) {
     if (snap.source == Snapshot::Source::Remote)
-        return m_reader.Read(m_selection, m_reader.Intern(target), maxBytes);
+        return m_reader.Read(m_selection, m_reader.Intern(target), maxBytes, snap.deadline);
     SelectionData out;
     GtkClipboard* cb =
         gtk_clipboard_get_for_display(gdk_display_get_default(), gdk_atom_intern(m_selectionName.c_str(), FALSE));
@@ -186,7 +189,7 @@ std::string X11Clipboard::GetSourceUrl(Snapshot& snap) {
         return {};
     auto r = Fetch(snap, kUrlTarget, 64 * 1024);
     if (r.status == SelectionData::Outcome::TimedOut)
-        snap.stalled = true;
+        NoteTimeOut(snap, kUrlTarget);
     if (r.status != SelectionData::Outcome::Ok)
         return {};
     // Firefox writes it in UTF-16; others in UTF-8.
@@ -198,6 +201,16 @@ std::string X11Clipboard::GetSourceUrl(Snapshot& snap) {
     url = url.substr(0, std::min(url.find_first_of(std::string("\r\n\0", 3)), url.size()));
     snap.sourceUrl = url;
     return url;
+}
+
+void X11Clipboard::NoteTimeOut(Snapshot& snap, const std::string& what) {
+    if (snap.stalled)
+        return;
+    snap.stalled = true;
+    if (X11SelectionReader::Clock::now() >= snap.deadline)
+        wxLogVerbose("The clipboard owner took longer than %lld ms in all: \"%s\" and the formats after it were "
+                     "skipped",
+                     static_cast<long long>(m_readBudget.count()), wxString::FromUTF8(what));
 }
 
 std::optional<Bytes> X11Clipboard::Convert(Snapshot& snap, const std::string& format, const std::string& target,
@@ -223,7 +236,7 @@ std::optional<Bytes> X11Clipboard::Convert(Snapshot& snap, const std::string& fo
             if (sel.type == "STRING" && !IsValidUtf8(raw))
                 text = Latin1ToUtf8(raw);
             else
-                text = GuessTextToUtf8(raw);
+                text = RepairUtf8Text(raw);
         }
         return Utf8ToUnicodeText(text);
     }
@@ -280,7 +293,7 @@ std::optional<Bytes> X11Clipboard::ReadFormat(const std::string& name, std::size
     for (const auto& target : offered->targets) {
         auto r = Fetch(snap, target, maxBytes);
         if (r.status == SelectionData::Outcome::TimedOut) {
-            snap.stalled = true;
+            NoteTimeOut(snap, target);
             return std::nullopt;
         }
         if (r.status == SelectionData::Outcome::TooBig) {

@@ -24,6 +24,9 @@ public:
     bool IsUsable() const { return m_reader.IsOpen(); }
     // Longest wait for one answer of another program (about a second by default).
     void SetStepTimeout(std::chrono::milliseconds timeout) { m_reader.SetStepTimeout(timeout); }
+    // Longest time one opening spends waiting for another program in all (two seconds by default); what was read
+    // by then stays, the rest is not asked for.
+    void SetReadBudget(std::chrono::milliseconds budget) { m_readBudget = budget; }
 
     bool Open() override;
     void Close() override;
@@ -57,6 +60,7 @@ private:
         std::map<std::string, Cached> cache;
         std::optional<std::string> sourceUrl;
         bool stalled = false; // the owner missed a time-out: ask it nothing more
+        X11SelectionReader::Clock::time_point deadline = X11SelectionReader::Clock::time_point::max();
     };
 
     Snapshot Take();
@@ -64,6 +68,8 @@ private:
     std::optional<Bytes> Convert(Snapshot& snap, const std::string& format, const std::string& target,
                                  const SelectionData& data, std::size_t maxBytes);
     std::string GetSourceUrl(Snapshot& snap);
+    // Marks the owner as given up after a time-out; says so once when the budget ran out.
+    void NoteTimeOut(Snapshot& snap, const std::string& what);
     bool IsLocalWindow(Window window) const;
     static void GetFunc(void* clipboard, void* selectionData, unsigned info, void* offer);
     static void ClearFunc(void* clipboard, void* offer);
@@ -76,6 +82,7 @@ private:
     Offer* m_offer = nullptr;
     Window m_offerWindow = None;
     std::uint64_t m_requests = 0;
+    std::chrono::milliseconds m_readBudget{2000};
     std::optional<Snapshot> m_snapshot;
     int m_openDepth = 0;
 };

@@ -9,8 +9,14 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include <dirent.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +26,24 @@ namespace {
 
 std::string ProcPath(int pid, const char* entry) {
     return "/proc/" + std::to_string(pid) + "/" + entry;
+}
+
+// Calls `visit` with the id of every process of this user, as /proc lists them.
+template <typename Visit> void ForEachOwnProcess(Visit visit) {
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return;
+    const uid_t uid = getuid();
+    while (dirent* entry = readdir(proc)) {
+        const char* name = entry->d_name;
+        if (!*name || !std::all_of(name, name + strlen(name), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        struct stat st;
+        if (stat((std::string("/proc/") + name).c_str(), &st) != 0 || st.st_uid != uid)
+            continue;
+        visit(atoi(name));
+    }
+    closedir(proc);
 }
 
 std::string BaseName(const std::string& path) {
@@ -91,7 +115,138 @@ std::string ExecProgram(const wxString& exec) {
     return BaseName(std::string(program.utf8_str()));
 }
 
+// One Unix socket as the kernel lists it: its bound address (accepted sockets share their listener's) and the
+// inode of the socket it is connected to.
+struct UnixSocket {
+    std::string name;
+    unsigned peer = 0;
+};
+
+// Every Unix socket of this network namespace by inode; empty when the kernel does not answer.
+std::map<unsigned, UnixSocket> ListUnixSockets() {
+    std::map<unsigned, UnixSocket> sockets;
+    int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return sockets;
+    struct {
+        nlmsghdr header;
+        unix_diag_req request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = AF_UNIX;
+    ask.request.udiag_states = ~0u;
+    ask.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_PEER;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (sendto(fd, &ask, sizeof ask, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0) {
+        close(fd);
+        return sockets;
+    }
+    // Large enough for the biggest message the kernel sends in a dump.
+    std::vector<char> buffer(65536);
+    for (bool done = false; !done;) {
+        ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0)
+            break;
+        auto left = static_cast<unsigned>(n);
+        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+            if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                done = true;
+                break;
+            }
+            if (h->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg)))
+                continue;
+            const auto* msg = static_cast<const unix_diag_msg*>(NLMSG_DATA(h));
+            UnixSocket& entry = sockets[msg->udiag_ino];
+            auto attrLength = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof *msg));
+            for (auto* a = reinterpret_cast<rtattr*>(const_cast<unix_diag_msg*>(msg) + 1); RTA_OK(a, attrLength);
+                 a = RTA_NEXT(a, attrLength)) {
+                if (a->rta_type == UNIX_DIAG_NAME) {
+                    // An abstract address starts with a NUL; the server listens on both kinds under one name.
+                    entry.name.assign(static_cast<const char*>(RTA_DATA(a)), RTA_PAYLOAD(a));
+                    if (!entry.name.empty() && entry.name.front() == '\0')
+                        entry.name.erase(0, 1);
+                } else if (a->rta_type == UNIX_DIAG_PEER && RTA_PAYLOAD(a) >= sizeof(std::uint32_t))
+                    entry.peer = *static_cast<const std::uint32_t*>(RTA_DATA(a));
+            }
+        }
+    }
+    close(fd);
+    return sockets;
+}
+
+// The inode of a socket link in /proc/PID/fd ("socket:[1234]"), 0 for anything else.
+unsigned SocketInode(const std::string& link) {
+    static const std::string kPrefix = "socket:[";
+    if (link.compare(0, kPrefix.size(), kPrefix) != 0 || link.back() != ']')
+        return 0;
+    return static_cast<unsigned>(std::strtoul(link.c_str() + kPrefix.size(), nullptr, 10));
+}
+
+// Process group and session from /proc/PID/stat (the fields after the state).
+bool ReadGroupAndSession(int pid, ConnectedProcess& out) {
+    std::ifstream in(ProcPath(pid, "stat"));
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return false;
+    auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    return static_cast<bool>(fields >> state >> parent >> out.processGroup >> out.session);
+}
+
 } // namespace
+
+bool IsProcessRunning(int pid) {
+    char state = ProcessState(pid);
+    return state != '\0' && state != 'Z' && state != 'X';
+}
+
+std::vector<ConnectedProcess> ListProcessesConnectedLike(int connectionFd) {
+    std::vector<ConnectedProcess> found;
+    struct stat own;
+    if (fstat(connectionFd, &own) != 0 || !S_ISSOCK(own.st_mode))
+        return found;
+    auto sockets = ListUnixSockets();
+    auto ours = sockets.find(static_cast<unsigned>(own.st_ino));
+    if (ours == sockets.end())
+        return found;
+    auto server = sockets.find(ours->second.peer);
+    if (server == sockets.end() || server->second.name.empty())
+        return found;
+    // The server's end of every connection carries the address it listens on.
+    const std::string address = server->second.name;
+    std::set<unsigned> clientEnds;
+    for (const auto& [inode, socket] : sockets) {
+        auto peer = sockets.find(socket.peer);
+        if (socket.peer && peer != sockets.end() && peer->second.name == address && socket.name != address)
+            clientEnds.insert(inode);
+    }
+    ForEachOwnProcess([&](int pid) {
+        const std::string fdFolder = ProcPath(pid, "fd");
+        DIR* fds = opendir(fdFolder.c_str());
+        if (!fds)
+            return;
+        bool connected = false;
+        while (dirent* fd = readdir(fds)) {
+            if (fd->d_name[0] != '.' && clientEnds.count(SocketInode(ReadLink(fdFolder + "/" + fd->d_name)))) {
+                connected = true;
+                break;
+            }
+        }
+        closedir(fds);
+        ConnectedProcess process;
+        process.pid = pid;
+        if (connected && ReadGroupAndSession(pid, process))
+            found.push_back(process);
+    });
+    return found;
+}
 
 std::string X11Processes::GetExecutablePath(int pid) {
     if (pid <= 0)
@@ -124,29 +279,17 @@ std::string X11Processes::GetExecutableName(int pid) {
 
 std::vector<RunningApplication> X11Processes::ListRunningApplications() {
     std::vector<RunningApplication> apps;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return apps;
     std::set<std::string> seen;
-    const uid_t uid = getuid();
-    while (dirent* entry = readdir(proc)) {
-        const char* name = entry->d_name;
-        if (!*name || !std::all_of(name, name + strlen(name), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        struct stat st;
-        if (stat((std::string("/proc/") + name).c_str(), &st) != 0 || st.st_uid != uid)
-            continue;
-        int pid = atoi(name);
+    ForEachOwnProcess([&](int pid) {
         std::string path = GetExecutablePath(pid);
         if (path.empty() || !seen.insert(path).second)
-            continue;
+            return;
         RunningApplication app;
         app.exePath = path;
         app.exeName = BaseName(path);
         app.iconName = FindIconName(app.exeName);
         apps.push_back(std::move(app));
-    }
-    closedir(proc);
+    });
     std::sort(apps.begin(), apps.end(), [](const RunningApplication& a, const RunningApplication& b) {
         return a.exeName != b.exeName ? a.exeName < b.exeName : a.exePath < b.exePath;
     });

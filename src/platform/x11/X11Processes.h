@@ -7,6 +7,21 @@
 
 namespace qm::platform::x11 {
 
+// A process that holds a connection to the X server.
+struct ConnectedProcess {
+    int pid = 0;
+    int processGroup = 0;
+    int session = 0;
+};
+
+// Processes of this user holding a connection to the same X server as the connected socket `connectionFd` (our
+// own connection): their sockets are paired with sockets the server accepted on the same address. Read from the
+// kernel's socket list (sock_diag) and /proc/PID/fd; empty when either cannot be read.
+std::vector<ConnectedProcess> ListProcessesConnectedLike(int connectionFd);
+
+// True while the process exists and has not ended (an ended, unreaped one counts as gone).
+bool IsProcessRunning(int pid);
+
 class X11Processes : public Processes {
 public:
     std::string GetExecutableName(int pid) override;

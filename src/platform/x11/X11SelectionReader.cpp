@@ -101,7 +101,8 @@ template <typename Match> bool X11SelectionReader::WaitFor(Clock::time_point dea
             if (match(out))
                 return true;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // Rounded up: a time-out never ends before its deadline.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
         pollfd pfd{ConnectionNumber(m_display), POLLIN, 0};
@@ -156,7 +157,34 @@ bool X11SelectionReader::TakeProperty(Window window, Atom property, SelectionDat
     return true;
 }
 
-SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t maxBytes) {
+void X11SelectionReader::EndTransfer(Window window, Atom property, Clock::time_point deadline) {
+    // Each deletion asks for the next chunk; the owner's zero-length chunk ends the transfer on its side.
+    XDeleteProperty(m_display, window, property);
+    XFlush(m_display);
+    auto changed = [&](const XEvent& e) {
+        return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property &&
+               e.xproperty.state == PropertyNewValue;
+    };
+    XEvent ev;
+    while (WaitFor(deadline, changed, ev)) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        XFreeGuard probe;
+        if (XGetWindowProperty(m_display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &items,
+                               &after, &probe.p) != Success)
+            return;
+        // A notification for a chunk already deleted finds nothing: wait for the next one.
+        if (type == None)
+            continue;
+        XDeleteProperty(m_display, window, property);
+        XFlush(m_display);
+        if (after == 0)
+            return;
+    }
+}
+
+SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t maxBytes, Clock::time_point deadline) {
     SelectionData result;
     if (!m_display)
         return result;
@@ -168,13 +196,14 @@ SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t 
         return result;
     XConvertSelection(m_display, selection, target, property, window.Get(), CurrentTime);
     XFlush(m_display);
+    auto stepDeadline = [&] { return std::min(Clock::now() + m_stepTimeout, deadline); };
 
     XEvent ev;
     auto notified = [&](const XEvent& e) {
         return e.type == SelectionNotify && e.xselection.requestor == window.Get() &&
                e.xselection.selection == selection;
     };
-    if (!WaitFor(Clock::now() + m_stepTimeout, notified, ev)) {
+    if (!WaitFor(stepDeadline(), notified, ev)) {
         result.status = SelectionData::Outcome::TimedOut;
         return result;
     }
@@ -201,13 +230,21 @@ SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t 
         return result;
     }
 
-    // INCR: the owner announces a lower bound of the size, then sends chunks, each after we delete the last.
-    unsigned long lowerBound = (format == 32 && items >= 1) ? *reinterpret_cast<unsigned long*>(head.p) : 0;
-    if (lowerBound > maxBytes) {
-        // Not deleting the property never starts the transfer; the window goes away with it.
-        result.status = SelectionData::Outcome::TooBig;
+    // INCR: the owner announces a lower bound of the size, then sends chunks, each after we delete the last. An
+    // owner in the middle of a transfer serves nobody else, so a transfer given up is still ended: its chunks are
+    // taken and thrown away for a short while.
+    auto giveUp = [&](SelectionData::Outcome outcome) {
+        result.status = outcome;
+        result.data.clear();
+        result.data.shrink_to_fit();
+        auto now = Clock::now();
+        EndTransfer(window.Get(), property,
+                    std::min(now + kEndTransferTimeout, std::max(deadline, now + kEndTransferTimeout / 4)));
         return result;
-    }
+    };
+    unsigned long lowerBound = (format == 32 && items >= 1) ? *reinterpret_cast<unsigned long*>(head.p) : 0;
+    if (lowerBound > maxBytes)
+        return giveUp(SelectionData::Outcome::TooBig);
     XDeleteProperty(m_display, window.Get(), property);
     XFlush(m_display);
     auto chunk = [&](const XEvent& e) {
@@ -216,20 +253,14 @@ SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t 
     };
     bool first = true;
     // A trickling owner gets ten steps in all, not ten per chunk.
-    const auto transferDeadline = Clock::now() + 10 * m_stepTimeout;
+    const auto transferDeadline = std::min(Clock::now() + 10 * m_stepTimeout, deadline);
     for (;;) {
-        if (!WaitFor(std::min(Clock::now() + m_stepTimeout, transferDeadline), chunk, ev)) {
-            result.status = SelectionData::Outcome::TimedOut;
-            result.data.clear();
-            return result;
-        }
+        if (!WaitFor(std::min(stepDeadline(), transferDeadline), chunk, ev))
+            return giveUp(SelectionData::Outcome::TimedOut);
         std::size_t before = result.data.size();
-        if (!TakeProperty(window.Get(), property, result, maxBytes, !first)) {
-            if (result.status != SelectionData::Outcome::TooBig)
-                result.status = SelectionData::Outcome::Failed;
-            result.data.clear();
-            return result;
-        }
+        if (!TakeProperty(window.Get(), property, result, maxBytes, !first))
+            return giveUp(result.status == SelectionData::Outcome::TooBig ? SelectionData::Outcome::TooBig
+                                                                          : SelectionData::Outcome::Failed);
         first = false;
         XFlush(m_display); // the delete in TakeProperty asks for the next chunk
         if (result.data.size() == before) {
@@ -239,8 +270,8 @@ SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t 
     }
 }
 
-std::optional<std::vector<std::string>> X11SelectionReader::ReadTargets(Atom selection) {
-    auto r = Read(selection, Intern("TARGETS"), 1 << 20);
+std::optional<std::vector<std::string>> X11SelectionReader::ReadTargets(Atom selection, Clock::time_point deadline) {
+    auto r = Read(selection, Intern("TARGETS"), 1 << 20, deadline);
     if (r.status != SelectionData::Outcome::Ok)
         return std::nullopt;
     if (r.format != 32)

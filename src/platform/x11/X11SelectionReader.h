@@ -1,5 +1,6 @@
 // Reads a selection (CLIPBOARD or PRIMARY) from another program on a connection of its own, with a time-out
-// per step, INCR transfers and a size cap, so a slow, silent or dying owner cannot hold the program.
+// per step, an optional deadline for the whole read, INCR transfers and a size cap, so a slow, silent or dying
+// owner cannot hold the program, and an owner whose transfer is given up is not left waiting for us.
 #pragma once
 
 #include "platform/api/PlatformTypes.h"
@@ -21,6 +22,8 @@ struct SelectionData {
 
 class X11SelectionReader {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Opens its own connection to `displayName` (or $DISPLAY when empty).
     explicit X11SelectionReader(const std::string& displayName = std::string());
     ~X11SelectionReader();
@@ -40,18 +43,25 @@ public:
 
     Window GetOwner(Atom selection);
 
-    // Converts `selection` to `target` and reads the answer; data above `maxBytes` is not read (TooBig).
-    SelectionData Read(Atom selection, Atom target, std::size_t maxBytes);
+    // Converts `selection` to `target` and reads the answer; data above `maxBytes` is not read (TooBig). No wait
+    // goes past `deadline` (TimedOut).
+    SelectionData Read(Atom selection, Atom target, std::size_t maxBytes,
+                       Clock::time_point deadline = Clock::time_point::max());
 
     // The targets the owner offers, in its order; nullopt when it does not answer.
-    std::optional<std::vector<std::string>> ReadTargets(Atom selection);
+    std::optional<std::vector<std::string>> ReadTargets(Atom selection,
+                                                        Clock::time_point deadline = Clock::time_point::max());
+
+    // Longest time spent ending an INCR transfer that was given up (the owner's remaining chunks are discarded).
+    static constexpr std::chrono::milliseconds kEndTransferTimeout{1000};
 
 private:
-    using Clock = std::chrono::steady_clock;
     // Waits for an event on `window` that `match` accepts; false at the deadline.
     template <typename Match> bool WaitFor(Clock::time_point deadline, Match match, XEvent& out);
     // Reads and deletes the whole property; false when it vanished.
     bool TakeProperty(Window window, Atom property, SelectionData& out, std::size_t maxBytes, bool append);
+    // Deletes every chunk the owner still sends until its zero-length end (or `deadline`), so it can serve others.
+    void EndTransfer(Window window, Atom property, Clock::time_point deadline);
 
     Display* m_display = nullptr;
     std::chrono::milliseconds m_stepTimeout{1000};

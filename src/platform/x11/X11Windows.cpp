@@ -3,6 +3,7 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11ForegroundWatcher.h"
+#include "platform/x11/X11Processes.h"
 #include "platform/x11/X11Property.h"
 
 #include <X11/Xatom.h>
@@ -13,8 +14,11 @@
 
 #include <wx/app.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -215,6 +219,14 @@ int X11Windows::GetWindowProcessId(WindowId window) {
         }
         if (trap.HasError())
             return 0;
+        // The server names the process that connected; a program that forked and let its parent end lives on
+        // in the child holding the connection.
+        if (pid > 0 && !IsProcessRunning(pid)) {
+            // The search reads every process's open files: the last answer is kept while its holder runs.
+            if (pid != m_goneClient.first || !IsProcessRunning(m_goneClient.second))
+                m_goneClient = {pid, FindProcessHoldingConnection(pid)};
+            pid = m_goneClient.second;
+        }
         if (pid > 0)
             return pid;
     }
@@ -227,6 +239,55 @@ int X11Windows::GetWindowProcessId(WindowId window) {
         return 0;
     long pid = pidProperty.GetLongs()[0];
     return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<int>(pid) : 0;
+}
+
+int X11Windows::FindProcessHoldingConnection(int gonePid) {
+    // The processes the server knows as clients made their own connections: the holder is none of them.
+    std::set<int> clients{static_cast<int>(getpid())};
+    {
+        X11ErrorTrap trap(m_dpy);
+        XResClientIdSpec all{None, XRES_CLIENT_ID_PID_MASK};
+        long count = 0;
+        XResClientIdValue* ids = nullptr;
+        if (XResQueryClientIds(m_dpy, 1, &all, &count, &ids) != Success || trap.HasError())
+            return 0;
+        for (long i = 0; i < count; ++i)
+            if (ids[i].spec.mask & XRES_CLIENT_ID_PID_MASK)
+                clients.insert(XResGetClientPid(&ids[i]));
+        XResClientIdsDestroy(count, ids);
+    }
+    std::vector<ConnectedProcess> holders;
+    for (const ConnectedProcess& p : ListProcessesConnectedLike(ConnectionNumber(m_dpy)))
+        if (!clients.count(p.pid))
+            holders.push_back(p);
+    if (holders.empty())
+        return 0;
+    // The child kept its parent's process group and session; when the parent led neither, the child is the first
+    // such process started after it (pids are handed out in turn, and the fork follows the start closely). Anything
+    // further away is some other program's.
+    constexpr int kForkDistance = 256;
+    int best = 0;
+    for (const ConnectedProcess& p : holders) {
+        if (p.processGroup == gonePid || p.session == gonePid)
+            return p.pid;
+        if (p.pid > gonePid && p.pid - gonePid <= kForkDistance && (best == 0 || p.pid < best))
+            best = p.pid;
+    }
+    return best;
+}
+
+bool X11Windows::IsWindowShown(WindowId window) {
+    if (window == 0)
+        return false;
+    Window top = FindTopLevelWindow(static_cast<Window>(window));
+    if (!top)
+        return false;
+    // A window the window manager has taken on counts as shown also while minimised.
+    if (HasProperty(top, m_wmState))
+        return true;
+    X11ErrorTrap trap(m_dpy);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_dpy, top, &attributes) && !trap.HasError() && attributes.map_state != IsUnmapped;
 }
 
 std::optional<Point> X11Windows::GetCaretPosition() {

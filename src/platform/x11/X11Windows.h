@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace qm::platform::x11 {
 
@@ -24,6 +25,7 @@ public:
     bool HasKeyboardFocus(WindowId window) override;
     std::string GetWindowTitle(WindowId window) override;
     int GetWindowProcessId(WindowId window) override;
+    bool IsWindowShown(WindowId window) override;
     std::optional<Point> GetCaretPosition() override;
     void SetForegroundChangeListener(std::function<void(WindowId)> listener) override;
     WindowId GetToolkitWindowId(void* toolkitHandle) override;
@@ -33,6 +35,9 @@ public:
     Window FindTopLevelWindow(Window window);
 
 private:
+    // The process that holds the connection of a client whose own process `gonePid` has ended (a program that
+    // forked after connecting, as xclip and xsel do); 0 when none is found.
+    int FindProcessHoldingConnection(int gonePid);
     std::string ReadTitle(Window window);
     bool HasProperty(Window window, Atom property);
     Window FindManagedChild(Window frame, int depth);
@@ -46,6 +51,7 @@ private:
     Atom m_netWmPid;
     Atom m_wmState;
     Atom m_utf8String;
+    std::pair<int, int> m_goneClient{0, 0}; // an ended client's process id and the process holding its connection
 };
 
 } // namespace qm::platform::x11

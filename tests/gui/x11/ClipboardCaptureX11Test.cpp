@@ -132,7 +132,7 @@ TEST_F(ClipboardCaptureX11Test, TextFromXclipCarriesItsApplicationName) {
     EXPECT_EQ(TextOf(r.clip), wxString::FromUTF8("Grüße aus xclip"));
 }
 
-TEST_F(ClipboardCaptureX11Test, OwnerThatForkedAwayGivesAnEmptyName) {
+TEST_F(ClipboardCaptureX11Test, OwnerThatForkedAwayIsNamedByTheProcessServingTheClipboard) {
     MyUserFormatFilter policy;
     CurrentFormatFilter = &policy;
     auto xclip = StartXclip("forked", false);
@@ -140,8 +140,23 @@ TEST_F(ClipboardCaptureX11Test, OwnerThatForkedAwayGivesAnEmptyName) {
     ASSERT_TRUE(WaitForOtherOwner());
     auto r = Capture();
     EXPECT_TRUE(r.captured);
-    EXPECT_EQ(r.app, "");
+    EXPECT_EQ(r.app, "xclip");
+    EXPECT_EQ(r.title, "") << "its hidden window names nothing";
     EXPECT_EQ(TextOf(r.clip), "forked");
+}
+
+TEST_F(ClipboardCaptureX11Test, AHiddenOwnerWindowIsNamedByTheWindowTheUserSees) {
+    MyUserFormatFilter policy;
+    CurrentFormatFilter = &policy;
+    auto owner = StartOwner(
+        {"--owner-title=Selection Owner for editor", "--shown-window=Notes 1 - Editor", "UTF8_STRING=hidden owner"});
+    auto* windows = qm::platform::PeekPlatform()->GetWindows();
+    ASSERT_TRUE(WaitUntil([&] { return windows->GetWindowTitle(windows->GetForegroundWindow()) == "Notes 1 - Editor"; },
+                          std::chrono::seconds(10)));
+    auto r = Capture();
+    ASSERT_TRUE(r.captured);
+    EXPECT_EQ(r.app, "qm_clip_owner");
+    EXPECT_EQ(r.title, "Notes 1 - Editor");
 }
 
 TEST_F(ClipboardCaptureX11Test, PasswordManagerHintKeepsTheClipOutOfTheHistory) {

@@ -2,6 +2,7 @@
 // gtest first: Xlib's macros (None, Status) would break its headers.
 #include <gtest/gtest.h>
 
+#include "common/LogCapture.h"
 #include "platform/api/ClipConvert.h"
 #include "platform/x11/X11Clipboard.h"
 
@@ -205,4 +206,115 @@ TEST(X11ClipboardRobustness, WholeAnswersAboveTheCapAreNotRead) {
     ASSERT_TRUE(text) << "a larger cap asks again";
     EXPECT_EQ(text->size(), 600002u);
     cb.Close();
+}
+
+// Starts an INCR transfer announcing `announced` bytes and sends `total` bytes in chunks, each when the reader asks
+// (after `chunkDelayMs`), then the zero-length end. Returns before the end when the reader stops asking for a few
+// seconds.
+void SendIncr(Display* d, const XSelectionRequestEvent& r, long announced, std::size_t total,
+              std::size_t chunkBytes = 65536, int chunkDelayMs = 0) {
+    XSelectInput(d, r.requestor, PropertyChangeMask);
+    XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "INCR", False), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&announced), 1);
+    Notify(d, r, r.property);
+    std::vector<unsigned char> chunk(std::min(total, chunkBytes), 'a');
+    for (std::size_t sent = 0;;) {
+        auto deadline = Clock::now() + std::chrono::seconds(3);
+        bool asked = false;
+        while (!asked && Clock::now() < deadline) {
+            if (!XPending(d)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            XEvent ev;
+            XNextEvent(d, &ev);
+            asked =
+                ev.type == PropertyNotify && ev.xproperty.window == r.requestor && ev.xproperty.state == PropertyDelete;
+        }
+        if (!asked)
+            return;
+        if (chunkDelayMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(chunkDelayMs));
+        std::size_t n = std::min(chunk.size(), total - sent);
+        XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
+                        chunk.data(), static_cast<int>(n));
+        XFlush(d);
+        sent += n;
+        if (n == 0)
+            return;
+    }
+}
+
+TEST(X11ClipboardRobustness, AnIncrTransferGivenUpIsEndedSoTheOwnerServesTheNextReader) {
+    struct Case {
+        const char* what;
+        long announced;
+    } cases[] = {
+        {"refused at the announced size", 1 << 20},
+        {"past the cap in the middle", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedOwner owner([&](Display* d, const XSelectionRequestEvent& r) {
+            if (IsTargets(d, r))
+                return OfferText(d, r);
+            SendIncr(d, r, c.announced, 1 << 20);
+        });
+        X11Clipboard cb("CLIPBOARD");
+        ASSERT_TRUE(cb.Open());
+        EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 200000), std::nullopt);
+        cb.Close();
+        // Still inside the abandoned transfer, the owner would not answer this within the step time-out.
+        auto start = Clock::now();
+        ASSERT_TRUE(cb.Open());
+        EXPECT_EQ(cb.GetFormatNames(), std::vector<std::string>{"CF_UNICODETEXT"});
+        cb.Close();
+        EXPECT_LT(Seconds(start), 0.5);
+    }
+}
+
+TEST(X11ClipboardRobustness, SlowOwnersCostOneBudgetPerOpeningAndKeepWhatWasRead) {
+    // 100 targets, each answered after 300 ms; and a text trickling in 4 KB every 300 ms (100 KB in all).
+    auto slow = [](Display* d, const XSelectionRequestEvent& r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!IsTargets(d, r)) {
+            static const std::string value = "answer";
+            XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+            return Notify(d, r, r.property);
+        }
+        std::vector<Atom> extra;
+        for (int k = 0; k < 100; ++k)
+            extra.push_back(XInternAtom(d, ("x-qm-slow-" + std::to_string(k)).c_str(), False));
+        OfferText(d, r, extra);
+    };
+    auto trickle = [](Display* d, const XSelectionRequestEvent& r) {
+        if (IsTargets(d, r))
+            return OfferText(d, r);
+        SendIncr(d, r, 100000, 100000, 4096, 300);
+    };
+    struct Case {
+        const char* what;
+        Answer answer;
+        bool someRead;
+    } cases[] = {{"many slow targets", slow, true}, {"trickling transfer", trickle, false}};
+    wxLog::SetVerbose(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedOwner owner(c.answer);
+        X11Clipboard cb("CLIPBOARD");
+        cb.SetReadBudget(std::chrono::milliseconds(1500));
+        qm::test::LogCapture log;
+        auto start = Clock::now();
+        ASSERT_TRUE(cb.Open());
+        int read = 0;
+        for (const auto& name : cb.GetFormatNames())
+            read += cb.ReadFormat(name, 1 << 20).has_value();
+        cb.Close();
+        // The budget, plus the short bound for ending a transfer towards the owner.
+        EXPECT_LT(Seconds(start), 1.5 + 0.5);
+        EXPECT_EQ(read > 0, c.someRead);
+        EXPECT_TRUE(log.Contains("skipped"));
+    }
+    wxLog::SetVerbose(false);
 }

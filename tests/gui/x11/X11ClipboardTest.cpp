@@ -355,6 +355,27 @@ TEST(X11Clipboard, LargeTextArrivesCompleteAndTheCapDropsIt) {
     cb.Close();
 }
 
+TEST(X11Clipboard, ALargeTextRefusedAtTheCapLeavesXclipServingOthers) {
+    X11Clipboard cb("CLIPBOARD");
+    cb.Empty();
+    // xclip in its usual mode: it forks and serves the clipboard until another program takes it.
+    std::string text(5u << 20, 'x');
+    auto xclip = Subprocess({"xclip", "-selection", "clipboard", "-i", WriteTempFile(B(text))});
+    ASSERT_EQ(xclip.Wait(std::chrono::seconds(10)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !cb.IsOwnedByUs() && cb.GetOwnerWindow() != 0; }));
+
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 100 * 1024), std::nullopt) << "above the cap";
+    cb.Close();
+    auto start = Clock::now();
+    auto targets =
+        qm::test::RunCommand({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, std::chrono::seconds(5));
+    ASSERT_TRUE(targets) << "xclip still waits for the abandoned transfer";
+    EXPECT_NE(targets->find("UTF8_STRING"), std::string::npos);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.0);
+    cb.Empty();
+}
+
 TEST(X11Clipboard, SilentOwnerCostsOnlyTheTimeOut) {
     X11Clipboard cb("CLIPBOARD");
     auto owner = StartOwner(cb, "UTF8_STRING", B("hello"));

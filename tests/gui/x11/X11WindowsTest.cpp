@@ -120,16 +120,27 @@ TEST_F(X11WindowsTest, ClipboardOwnerOfXclipIsFoundByProcess) {
     TakeClipboard();
 }
 
-TEST_F(X11WindowsTest, OwnerThatForkedAwayGivesNoName) {
-    Window before = ClipboardOwner();
-    // Without -quiet xclip forks after connecting: the server knows only the parent, which exits at once.
-    Subprocess xclip({"xclip", "-selection", "clipboard", TextFile("forked")});
-    ASSERT_TRUE(xclip.IsStarted());
-    ASSERT_EQ(xclip.Wait(std::chrono::seconds(5)), 0);
-    ASSERT_TRUE(WaitForOwnerOtherThan(before));
-    int pid = windows->GetWindowProcessId(ClipboardOwner());
-    EXPECT_EQ(processes->GetExecutableName(pid), "");
-    TakeClipboard();
+TEST_F(X11WindowsTest, OwnerThatForkedAwayIsFoundInTheProcessHoldingItsConnection) {
+    // Without -quiet (xclip) or --nodetach (xsel) they fork after connecting: the server knows only the parent,
+    // which exits at once, and the child serves the clipboard.
+    const std::vector<std::vector<std::string>> commands = {
+        {"xclip", "-selection", "clipboard", TextFile("forked")},
+        {"sh", "-c", "exec xsel --clipboard --input < '" + TextFile("forked") + "'"},
+    };
+    for (const auto& command : commands) {
+        const std::string program = command.front() == "sh" ? "xsel" : command.front();
+        SCOPED_TRACE(program);
+        Window before = ClipboardOwner();
+        Subprocess owner(command);
+        ASSERT_TRUE(owner.IsStarted());
+        ASSERT_EQ(owner.Wait(std::chrono::seconds(5)), 0);
+        ASSERT_TRUE(WaitForOwnerOtherThan(before));
+        int pid = windows->GetWindowProcessId(ClipboardOwner());
+        EXPECT_NE(pid, owner.GetPid());
+        EXPECT_EQ(processes->GetExecutableName(pid), program);
+        EXPECT_FALSE(windows->IsWindowShown(ClipboardOwner())) << "a hidden helper window";
+        TakeClipboard();
+    }
 }
 
 TEST_F(X11WindowsTest, ForegroundWindowOfAnotherProgram) {

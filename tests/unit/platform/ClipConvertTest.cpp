@@ -40,9 +40,43 @@ TEST(ClipConvert, TextReadersStayInsideTheData) {
     EXPECT_EQ(Utf8ToUnicodeText("\xFF"
                                 "a"),
               (Bytes{0xFD, 0xFF, 'a', 0, 0, 0}));
-    EXPECT_EQ(Utf8ToUnicodeText("\xE2\x82"), (Bytes{0xFD, 0xFF, 0xFD, 0xFF, 0, 0})) << "truncated sequence";
+    EXPECT_EQ(Utf8ToUnicodeText("\xE2\x82"), (Bytes{0xFD, 0xFF, 0, 0})) << "a truncated sequence is one error";
     EXPECT_EQ(GuessTextToUtf8("caf\xE9"), "caf\xC3\xA9") << "Latin-1 when not UTF-8";
     EXPECT_EQ(ToLfLineEnds("a\r\nb\rc\n"), "a\nb\rc\n");
+}
+
+TEST(ClipConvert, BrokenUtf8TextKeepsItsValidPartsAndLatin1StaysLatin1) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+        bool latin1 = false;
+    } cases[] = {
+        {"valid", "na\xC3\xAFve caf\xC3\xA9 \xE2\x80\x94", "na\xC3\xAFve caf\xC3\xA9 \xE2\x80\x94"},
+        {"one stray byte", "na\xC3\xAFve caf\xC3\xA9 \xE2\x80\x94\xFF", "na\xC3\xAFve caf\xC3\xA9 \xE2\x80\x94" + r},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         "a" + r + r + "b"},
+        {"overlong three-byte form", "\xE0\x80\xAF.", r + r + r + "."},
+        {"lone surrogate", "x\xED\xA0\x80y", "x" + r + r + r + "y"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"cut short before ASCII",
+         "\xC3\xA9\xE2\x82"
+         "a",
+         "\xC3\xA9" + r + "a"},
+        {"cut short at the end", "\xC3\xA9\xF0\x9F\x98", "\xC3\xA9" + r},
+        {"Latin-1 alone", "caf\xE9 cr\xE8me", "caf\xC3\xA9 cr\xC3\xA8me", true},
+        {"ASCII", "plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RepairUtf8Text(c.bytes), c.expected) << c.what;
+        // The UTF-16 conversion of UTF-8 replaces the same sequences.
+        if (!c.latin1) {
+            EXPECT_EQ(UnicodeTextToUtf8(Utf8ToUnicodeText(c.bytes)), c.expected) << c.what;
+        }
+    }
 }
 
 TEST(ClipConvert, HtmlHeaderOffsetsPointAtTheFragment) {

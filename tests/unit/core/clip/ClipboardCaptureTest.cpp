@@ -1,4 +1,5 @@
 #include "core/clip/ClipboardCapture.h"
+#include "common/LogCapture.h"
 #include "core/LiveOptions.h"
 #include "core/clip/MCContentData.h"
 #include "core/clip/MyClipboardBase.h"
@@ -344,6 +345,20 @@ TEST_F(ClipboardCaptureTest, PoliciesDecideWhatIsKept) {
     }
 }
 
+TEST_F(ClipboardCaptureTest, ATextOverTheLimitIsRefusedWithOneLogLine) {
+    qm::GetLiveOptions().FilterOutBigTextClips = 100;
+    Offer("/usr/bin/app", {Sized("CF_UNICODETEXT", 100 * 1024 + 2)});
+    MyUserFormatFilter policy;
+    CurrentFormatFilter = &policy;
+    wxLog::SetVerbose(true);
+    qm::test::LogCapture log;
+    MCContentData clip;
+    EXPECT_FALSE(Capture(clip));
+    wxLog::SetVerbose(false);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_TRUE(log.Contains("larger than 100 KB"));
+}
+
 TEST_F(ClipboardCaptureTest, FillsSourceApplicationTitleAndUrl) {
     Offer("/usr/lib/firefox-esr/firefox-esr",
           {Text("a"), Format("HTML Format", "Version:0.9\r\nSourceURL:https://example.org/straße?q=1\r\n<b>a</b>")},
@@ -421,6 +436,17 @@ TEST_F(ClipboardCaptureTest, OwnerInfoFallsBackToTheForegroundWindowOfTheSamePro
     GetClipboardOwnerInfo(4, app, title);
     EXPECT_EQ(app, "other");
     EXPECT_EQ(title.length(), 259u);
+
+    // A hidden helper window's own title counts as none.
+    qm::platform::FakeWindows::Info helper{"Selection Owner for Tool", 10};
+    helper.shown = false;
+    fake->windows.AddWindow(6, helper);
+    fake->windows.SetForegroundWindow(2);
+    GetClipboardOwnerInfo(6, app, title);
+    EXPECT_EQ(title, "Main window");
+    fake->windows.SetForegroundWindow(3);
+    GetClipboardOwnerInfo(6, app, title);
+    EXPECT_EQ(title, "");
 
     // An owner whose process has ended: no name, and no borrowed title.
     fake->windows.AddWindow(5, {"", 99});
