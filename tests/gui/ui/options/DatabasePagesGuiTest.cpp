@@ -283,6 +283,8 @@ TEST_F(DatabasePagesTest, NewTabTakesTheNextGroupAndAnotherTabsFileIsRefusedEver
     // New tab on a file another tab uses: refused, nothing written.
     chosen = {wxString::FromUTF8(Path("sub/../a.sdb"))};
     Command(Page("/Tab/2"), ID_DBPAGE_NEW_TAB);
+    // Every database chooser shows a field for a new name and takes an existing file without asking.
+    EXPECT_EQ(lastChooserStyle, wxFD_SAVE);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages.back(), "The selected database is already used by another tab.");
     EXPECT_FALSE(config->HasGroup("/Tab/4"));
@@ -301,10 +303,14 @@ TEST_F(DatabasePagesTest, NewTabTakesTheNextGroupAndAnotherTabsFileIsRefusedEver
     ExpectAgreement();
 
     // Both choosers refuse another tab's file: the history may not take a snippets file.
+    lastChooserStyle = 0;
     chosen = {wxString::FromUTF8(Path("b.sdb"))};
     EXPECT_FALSE(Page("/Tab/1")->OnDBPathChanged());
+    EXPECT_EQ(lastChooserStyle, wxFD_SAVE);
+    lastChooserStyle = 0;
     chosen = {DataFolder + "vorbel.db"};
     EXPECT_FALSE(Page("/Tab/2")->OnDBPathChanged());
+    EXPECT_EQ(lastChooserStyle, wxFD_SAVE);
     EXPECT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages.back(), "The selected database is already used by another tab.");
     EXPECT_EQ(frame->pHistoryTab->dbPath, DataFolder + "vorbel.db");
