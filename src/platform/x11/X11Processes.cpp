@@ -91,6 +91,30 @@ std::string ExecProgram(const wxString& exec) {
     return BaseName(std::string(program.utf8_str()));
 }
 
+// A program file on disk: not a pseudo path such as "/memfd:name" or "/dev/shm/..." that left no file.
+bool IsProgramFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && path[0] == '/' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The display part of a DISPLAY value (":0" of ":0.0"), which every program of a desktop session shares.
+std::string DisplayOf(std::string value) {
+    const auto colon = value.rfind(':');
+    const auto dot = value.find('.', colon == std::string::npos ? 0 : colon);
+    if (dot != std::string::npos)
+        value.resize(dot);
+    return value;
+}
+
+// The DISPLAY of a process's environment; empty when it has none or it cannot be read.
+std::string ProcessDisplay(int pid) {
+    std::ifstream in(ProcPath(pid, "environ"), std::ios::binary);
+    for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry.rfind("DISPLAY=", 0) == 0)
+            return DisplayOf(entry.substr(8));
+    return {};
+}
+
 } // namespace
 
 std::string X11Processes::GetExecutablePath(int pid) {
@@ -129,6 +153,9 @@ std::vector<RunningApplication> X11Processes::ListRunningApplications() {
         return apps;
     std::set<std::string> seen;
     const uid_t uid = getuid();
+    // The programs of this desktop session: daemons and other sessions of the same user have another display or none.
+    const char* ourDisplay = getenv("DISPLAY");
+    const std::string display = ourDisplay ? DisplayOf(ourDisplay) : std::string();
     while (dirent* entry = readdir(proc)) {
         const char* name = entry->d_name;
         if (!*name || !std::all_of(name, name + strlen(name), [](char c) { return c >= '0' && c <= '9'; }))
@@ -138,7 +165,7 @@ std::vector<RunningApplication> X11Processes::ListRunningApplications() {
             continue;
         int pid = atoi(name);
         std::string path = GetExecutablePath(pid);
-        if (path.empty() || !seen.insert(path).second)
+        if (!IsProgramFile(path) || (!display.empty() && ProcessDisplay(pid) != display) || !seen.insert(path).second)
             continue;
         RunningApplication app;
         app.exePath = path;
