@@ -24,6 +24,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An image clip holding `dib` as its CF_DIB.
+MCContentData DibClip(const std::vector<std::uint8_t>& dib, const char* title) {
+    auto format = std::make_shared<MCFormatData>();
+    format->SetFormat(8);
+    format->data.AppendData(dib.data(), dib.size());
+    MCContentData clip;
+    clip.AddFormat(format);
+    clip.type = ClipTypeImage;
+    clip.title = title;
+    return clip;
+}
+
 // A 16 x 16 24-bit bottom-up DIB in quarters: red and white on top, blue and green below (quarters, so that JPEG's
 // colour subsampling keeps their middles).
 MCContentData ImageClip() {
@@ -43,14 +55,7 @@ MCContentData ImageClip() {
             p[2] = r;
         }
     }
-    auto format = std::make_shared<MCFormatData>();
-    format->SetFormat(8);
-    format->data.AppendData(dib.data(), dib.size());
-    MCContentData clip;
-    clip.AddFormat(format);
-    clip.type = ClipTypeImage;
-    clip.title = "Picture: 16x16";
-    return clip;
+    return DibClip(dib, "Picture: 16x16");
 }
 
 // A 16 x 16 32-bit DIB with alpha in quarters (so that JPEG's blocks keep them apart): the top half transparent,
@@ -68,14 +73,7 @@ MCContentData TranslucentClip() {
             p[2] = left ? 255 : 0;             // red
             p[3] = top ? 0 : left ? 255 : 128; // alpha
         }
-    auto format = std::make_shared<MCFormatData>();
-    format->SetFormat(8);
-    format->data.AppendData(dib.data(), dib.size());
-    MCContentData clip;
-    clip.AddFormat(format);
-    clip.type = ClipTypeImage;
-    clip.title = "Translucent";
-    return clip;
+    return DibClip(dib, "Translucent");
 }
 
 // The middles of the four quarters: red, white, blue, green, within `tolerance`.
