@@ -180,6 +180,20 @@ PICTURES = {
                                        (ring(0.5, 0.56, 0.2, 0.12, 270, 90), INK), (rect(0.16, 0.86, 0.84, 0.95), INK)]),
 }
 
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def ring_band(cx, cy, rx, ry, width):
+    # The lower half of an ellipse's outline: the seam between two discs of a cylinder.
+    def inside(x, y):
+        if y < cy or abs(x - cx) > rx:
+            return False
+        edge = cy + ry * math.sqrt(max(0.0, 1 - ((x - cx) / rx) ** 2))
+        return abs(y - edge) <= width / 2
+    return inside
+
+
 def star(cx, cy, r, inner=0.45):
     pts = []
     for k in range(10):
@@ -244,7 +258,15 @@ PICTURES.update({
                             (line(0.7, 0.2, 0.5, 0.5, 0.12), INK)]),
     "icons/starred.png": (16, [(star(0.5, 0.54, 0.46), (250, 190, 40, 255))]),
     "icons/unstarred.png": (16, [(star(0.5, 0.54, 0.46), INK), (star(0.5, 0.55, 0.3), PAPER)]),
+    "icons/database.png": (16, [(rect(0.14, 0.22, 0.86, 0.8), BLUE), (ellipse(0.5, 0.8, 0.36, 0.14), BLUE),
+                                (ellipse(0.5, 0.22, 0.36, 0.14), (120, 170, 230, 255)),
+                                (ring_band(0.5, 0.44, 0.36, 0.14, 0.05), PAPER),
+                                (ring_band(0.5, 0.62, 0.36, 0.14, 0.05), PAPER)]),
 })
+
+# The older look's 32-pixel toolbar: the same pictures drawn at 32 pixels as icons/<name>_32.png.
+for _name in [n for n in PICTURES if n.startswith("icons/") and n.count("/") == 1 and "unknown_app" not in n]:
+    PICTURES[_name[:-len(".png")] + "_32.png"] = (32, PICTURES[_name][1])
 
 for name, rows in (("left", (0.7, 0.5, 0.7, 0.4)), ("center", (0.7, 0.5, 0.7, 0.4)), ("right", (0.7, 0.5, 0.7, 0.4)),
                    ("justity", (0.8, 0.8, 0.8, 0.5))):

@@ -8,6 +8,7 @@
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/Gallery.h"
+#include "ui/kit/MessageBoxes.h"
 #include "ui/shell/HotkeyList.h"
 #include "ui/shell/LocalizationHelper.h"
 #include "ui/options/COptionsDlg.h"
@@ -154,6 +155,14 @@ bool MyApp::OnInit() {
         return false;
     SetTopWindow(pMainFrame);
     CallAfter([this] { OfferPendingCrashReport(); });
+    if (!m_keptConfigCopy.empty())
+        CallAfter([this] {
+            ShowMessageBox(wxString::Format(_("The configuration file %s could not be read. It was kept as %s; "
+                                              "Quillmere starts with the settings of its last backup or with the "
+                                              "default settings."),
+                                            DataFolder + "quillmere.cfg", m_keptConfigCopy),
+                           GetAppDisplayName(), wxOK | wxICON_WARNING, pMainFrame);
+        });
 
 #ifdef QM_TEST_HOOKS
     // Test builds only: a relaunch, the gallery or an update check on request.
@@ -193,7 +202,7 @@ void MyApp::InitFolders() {
 }
 
 void MyApp::InitConfig() {
-    wxConfigBase::Set(qm::app::OpenConfigFile(DataFolder + "quillmere.cfg").release());
+    wxConfigBase::Set(qm::app::OpenConfigFile(DataFolder + "quillmere.cfg", &m_keptConfigCopy).release());
 }
 
 void MyApp::InitWebLinks() {

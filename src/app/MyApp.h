@@ -65,6 +65,7 @@ private:
     static void OnTerminateSignal(int signal);
 
     bool m_sessionEnded = false;
+    wxString m_keptConfigCopy; // where a damaged configuration file was kept at this start
     std::unique_ptr<wxTimer> m_endSessionTimer;
 
     wxDECLARE_EVENT_TABLE();

@@ -166,11 +166,38 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
     std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\nTheme=2\n";
     std::ofstream(DataFolder() / "quillmere.cfg.bak") << "[Options]\nConfigOK=1\nTitleLength=44\n[Stat]\nRuns=9\n"
                                                       << kLanguageAnswered;
-    runOnce();
+    {
+        // The replaced file is kept beside it, and the program says so in a message of its own, answered here.
+        Subprocess program({QM_PROGRAM_PATH});
+        std::optional<std::string> box;
+        ASSERT_TRUE(WaitUntil([&] { return (box = FindWindow("^Quillmere$", program.GetPid())).has_value(); },
+                              std::chrono::seconds(15)))
+            << "no message about the damaged file";
+        RunCommand({"xdotool", "windowactivate", "--sync", *box});
+        SleepMs(300);
+        TakeScreenshot("e2e_damaged_configuration_message");
+        RunCommand({"xdotool", "key", "Return"});
+        ASSERT_TRUE(
+            WaitUntil([&] { return !IsWindowShown("^Quillmere$", program.GetPid()); }, std::chrono::seconds(10)));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
+    }
+    EXPECT_EQ(ReadFile(DataFolder() / "quillmere.cfg.damaged"), "[Options]\nTheme=2\n");
     const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
     EXPECT_NE(config.find("TitleLength=44"), std::string::npos) << config;
     EXPECT_NE(config.find("Runs=10"), std::string::npos) << config;
     EXPECT_EQ(config.find("Theme=2"), std::string::npos) << config;
+    // Said once: the next start finds a healthy file and keeps no other copy.
+    {
+        Subprocess program({QM_PROGRAM_PATH});
+        ASSERT_TRUE(
+            WaitUntil([] { return ReadFile(DataFolder() / "quillmere.cfg").find("Runs=11") != std::string::npos; },
+                      std::chrono::seconds(15)));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
+    }
+    EXPECT_FALSE(fs::exists(DataFolder() / "quillmere.cfg.damaged.2"));
+    EXPECT_EQ(ReadFile(DataFolder() / "quillmere.cfg.damaged"), "[Options]\nTheme=2\n");
 }
 
 TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {

@@ -323,15 +323,14 @@ TEST_F(OptionsDatabaseE2ETest, NewTabFromATypedPathMoveUpAndDeleteTabShowInTheNo
     const std::vector<std::string> two = {"Quillmere (Clipboard history : All clips)", "Quillmere (Work)"};
     ASSERT_EQ(NotebookTabs(), two);
 
-    // New tab: the path typed into GTK's chooser (Ctrl+L opens its location field); the file does not exist yet.
+    // New tab: the path typed into the chooser's name field, which has the focus; the file does not exist yet.
     OpenOptions();
     ASSERT_TRUE(Press("New tab (Snippets)", "Options"));
     std::string chooser;
     ASSERT_TRUE(WaitUntil([&] { return !(chooser = VisibleWindow(Pid(), "^Choose a new database$")).empty(); }, 10s))
         << "no file chooser";
     ASSERT_TRUE(Activate(chooser));
-    XDo({"key", "ctrl+l"});
-    SleepMs(300); // the location field appears with the key; typing before would go to the chooser's search
+    XDo({"key", "ctrl+a"});
     XDo({"type", "--delay", "20", (store / "Play.sdb").string()});
     TakeScreenshot("e2e_options_database_new_tab_chooser");
     // GTK takes no Return while it is still reading the folder it opened on: pressed again until the chooser goes.

@@ -200,6 +200,30 @@ bool ReadGroupAndSession(int pid, ConnectedProcess& out) {
     return static_cast<bool>(fields >> state >> parent >> out.processGroup >> out.session);
 }
 
+// A program file on disk: not a pseudo path such as "/memfd:name" or "/dev/shm/..." that left no file.
+bool IsProgramFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && path[0] == '/' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The display part of a DISPLAY value (":0" of ":0.0"), which every program of a desktop session shares.
+std::string DisplayOf(std::string value) {
+    const auto colon = value.rfind(':');
+    const auto dot = value.find('.', colon == std::string::npos ? 0 : colon);
+    if (dot != std::string::npos)
+        value.resize(dot);
+    return value;
+}
+
+// The DISPLAY of a process's environment; empty when it has none or it cannot be read.
+std::string ProcessDisplay(int pid) {
+    std::ifstream in(ProcPath(pid, "environ"), std::ios::binary);
+    for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry.rfind("DISPLAY=", 0) == 0)
+            return DisplayOf(entry.substr(8));
+    return {};
+}
+
 } // namespace
 
 bool IsProcessRunning(int pid) {
@@ -280,9 +304,12 @@ std::string X11Processes::GetExecutableName(int pid) {
 std::vector<RunningApplication> X11Processes::ListRunningApplications() {
     std::vector<RunningApplication> apps;
     std::set<std::string> seen;
+    // The programs of this desktop session: daemons and other sessions of the same user have another display or none.
+    const char* ourDisplay = getenv("DISPLAY");
+    const std::string display = ourDisplay ? DisplayOf(ourDisplay) : std::string();
     ForEachOwnProcess([&](int pid) {
         std::string path = GetExecutablePath(pid);
-        if (path.empty() || !seen.insert(path).second)
+        if (!IsProgramFile(path) || (!display.empty() && ProcessDisplay(pid) != display) || !seen.insert(path).second)
             return;
         RunningApplication app;
         app.exePath = path;

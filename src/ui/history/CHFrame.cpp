@@ -49,30 +49,6 @@ wxConfigBase& Config() {
     return *wxConfigBase::Get();
 }
 
-// Keeps what the provider reports while it opens a database, so the tab can show it in place of the list instead
-// of a log window; records below the error level pass on.
-class OpenErrorCollector : public wxLog {
-public:
-    OpenErrorCollector() : previous(wxLog::SetActiveTarget(this)) {}
-    ~OpenErrorCollector() override { wxLog::SetActiveTarget(previous); }
-
-    wxString text;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override {
-        if (level <= wxLOG_Error) {
-            if (!text.empty())
-                text += "\n";
-            text += msg;
-        } else if (previous) {
-            previous->LogRecord(level, msg, info);
-        }
-    }
-
-private:
-    wxLog* previous;
-};
-
 // Collects the rows of a fill, so they can be added in another order.
 class RowCollector : public ClipTreeSink {
 public:

@@ -55,6 +55,22 @@ constexpr wxFileOffset kSmallestPage = 512;
 
 } // namespace
 
+OpenErrorCollector::OpenErrorCollector() : previous(wxLog::SetActiveTarget(this)) {}
+
+OpenErrorCollector::~OpenErrorCollector() {
+    wxLog::SetActiveTarget(previous);
+}
+
+void OpenErrorCollector::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) {
+    if (level <= wxLOG_Error) {
+        if (!text.empty())
+            text += "\n";
+        text += msg;
+    } else if (previous) {
+        previous->LogRecord(level, msg, info);
+    }
+}
+
 OpenFailure ExplainOpenFailure(const wxString& path, const wxString& reported) {
     OpenFailure failure;
     if (!reported.empty()) {

@@ -2,6 +2,7 @@
 // be encrypted from one that is damaged when it does not open.
 #pragma once
 
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -51,6 +52,22 @@ private:
 struct OpenFailure {
     bool mayBeEncrypted = false; // ask for the password
     wxString message;            // otherwise: shown where the list would be
+};
+
+// Keeps what a provider reports while it opens a database, so the tab can show it in place of its list instead of
+// a log window; records below the error level pass on.
+class OpenErrorCollector : public wxLog {
+public:
+    OpenErrorCollector();
+    ~OpenErrorCollector() override;
+
+    wxString text;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
+
+private:
+    wxLog* previous;
 };
 
 // `reported` is what the provider logged while opening; it logs every failure except a wrong or missing key. Only

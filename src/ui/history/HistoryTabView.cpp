@@ -94,15 +94,11 @@ void UpdateHistoryMenuIcons(const HistoryMenus& menus, int toolbarSetting) {
 }
 
 wxString ToolbarPngPath(const wxString& name, int size) {
-    return "icons/" + name + (size == 16 ? wxString() : wxString::Format("_%i", size)) + ".png";
+    return ToolbarIcons::OlderPicturePath(name, size);
 }
 
 wxBitmapBundle GetToolbarBitmap(const wxString& name, int toolbarSetting) {
-    const int size = GetToolbarIconSize(toolbarSetting);
-    if (IsFluentToolbarSetting(toolbarSetting))
-        return ToolbarIcons::Get(name, size, false);
-    const wxImage image = LoadImageFromZip(ResourceArchiveUrl, ToolbarPngPath(name, size), wxBITMAP_TYPE_PNG);
-    return image.IsOk() ? wxBitmapBundle(wxBitmap(image)) : wxBitmapBundle();
+    return ToolbarIcons::GetToolBitmap(name, toolbarSetting, GetToolbarIconSize(toolbarSetting));
 }
 
 wxString MakeHistoryWindowTitle(const wxString& baseCaption, const wxString& tabTitle, const wxString& viewName) {

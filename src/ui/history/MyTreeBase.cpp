@@ -563,7 +563,7 @@ void MyTreeBase::PaintRow(wxDC& dc, wxGraphicsContext*, const wxTreeItemId& item
     const RowLayout layout = LayoutFor(item, info, row, &glyph);
     const int midY = row.y + row.height / 2;
 
-    if (HasFlag(wxTR_HAS_BUTTONS)) {
+    if (HasFlag(wxTR_HAS_BUTTONS) && !HasFlag(wxTR_NO_LINES)) {
         // Tree lines through the glyph centres of the ancestors and of the item's parent.
         dc.SetPen(wxPen(highContrast ? in.systemWindowText : palette.underlineColour, m.one));
         const wxTreeItemId root = GetRootItem();

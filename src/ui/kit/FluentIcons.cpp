@@ -136,7 +136,7 @@ const ToolbarIcons::Entry kToolbarIcons[] = {
     {"backup", 72, 72, 72, false},
     {"restore", 73, 73, 73, false},
     {"copy_database", 70, 70, 70, false},
-    {"database", 71, 71, 71, false},
+    {"database", 71, 71, 71, true},
     {"cleanup", 74, 74, 74, false},
     {"empty_database", 33, 33, 33, false},
     {"clear_filter", 2, 2, 2, false},
@@ -300,6 +300,25 @@ wxBitmapBundle Get(const wxString& name, int size, bool disabled) {
     const int id = size <= 16 ? entry->smallId : size <= 24 ? entry->mediumId : entry->largeId;
     const ThemePalette& palette = GetThemePalette();
     return FluentIcons::Get(id, disabled ? palette.disabledTextColour : palette.textColour, wxSize(size, size));
+}
+
+wxString OlderPicturePath(const wxString& name, int size) {
+    return "icons/" + name + (size == 16 ? wxString() : wxString::Format("_%i", size)) + ".png";
+}
+
+wxBitmapBundle GetToolBitmap(const wxString& name, int toolbarSetting, int size) {
+    if (IsFluentToolbarSetting(toolbarSetting))
+        return Get(name, size, false);
+    wxImage image = LoadImageFromZip(ResourceArchiveUrl, OlderPicturePath(name, size), wxBITMAP_TYPE_PNG);
+    if (!image.IsOk() && size != 16) {
+        image = LoadImageFromZip(ResourceArchiveUrl, OlderPicturePath(name, 16), wxBITMAP_TYPE_PNG);
+        if (image.IsOk())
+            image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
+    }
+    if (image.IsOk())
+        return wxBitmapBundle(wxBitmap(image));
+    // Names the older look never drew keep their Fluent picture rather than an empty tool.
+    return Get(name, size, false);
 }
 
 wxBitmapBundle GetMenuBitmap(const wxString& name, int toolbarSetting, bool noPng) {

@@ -133,6 +133,13 @@ const Entry* end();
 
 // The toolbar icon of a table name at `size` px, in the text colour or the disabled one.
 wxBitmapBundle Get(const wxString& name, int size, bool disabled);
+// The archive member of the older look's picture of a name at `size`: icons/<name>.png at 16, else
+// icons/<name>_<size>.png.
+wxString OlderPicturePath(const wxString& name, int size);
+// A toolbar tool's picture at `size` for a toolbar setting: the Fluent icon for 5, 6, 7; otherwise the older picture
+// of that size, or its 16-pixel one scaled up, or where the older look has none the Fluent icon. Never empty for a
+// table name.
+wxBitmapBundle GetToolBitmap(const wxString& name, int toolbarSetting, int size);
 // The 16 × 16 menu icon of a name for a toolbar setting (the older PNG for settings other than 5, 6, 7).
 wxBitmapBundle GetMenuBitmap(const wxString& name, int toolbarSetting, bool noPng);
 } // namespace ToolbarIcons

@@ -1,6 +1,7 @@
 #include "ui/kit/MyRTFCtrl.h"
 
 #include "app/AppGlobals.h"
+#include "platform/api/Platform.h"
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/ThemePalette.h"
 #include "utility/Utilities.h"
@@ -125,16 +126,19 @@ void MyRTFCtrl::CreateControls() {
         const int bitmapSize = static_cast<int>(std::lround(20 * GetMainFrameScale()));
         pToolBar->SetToolBitmapSize(wxSize(bitmapSize, bitmapSize));
 
-        pFaceCombo = new wxComboBox(pToolBar, ID_RTF_FACE_COMBO, wxString(), wxDefaultPosition, wxDefaultSize,
-                                    wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false),
-                                    wxCB_DROPDOWN | wxCB_SORT | wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
+        // The two boxes get a width of their own (GTK would size the face box by its longest name) and the tools a
+        // narrow padding, so that the whole toolbar fits the editors' default width.
+        pFaceCombo =
+            new wxComboBox(pToolBar, ID_RTF_FACE_COMBO, wxString(), wxDefaultPosition, FromDIP(wxSize(150, -1)),
+                           wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false),
+                           wxCB_DROPDOWN | wxCB_SORT | wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
         pToolBar->AddControl(pFaceCombo);
         wxArrayString sizes;
         for (const char* s : kSizes)
             sizes.Add(s);
         // Enter in either box applies what was typed (wx sends no text-enter event without wxTE_PROCESS_ENTER).
-        pSizeCombo = new wxComboBox(pToolBar, ID_RTF_SIZE_COMBO, wxString(), wxDefaultPosition, wxDefaultSize, sizes,
-                                    wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
+        pSizeCombo = new wxComboBox(pToolBar, ID_RTF_SIZE_COMBO, wxString(), wxDefaultPosition, FromDIP(wxSize(80, -1)),
+                                    sizes, wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
         pToolBar->AddControl(pSizeCombo);
 
         auto addTools = [this](const auto& tools) {
@@ -149,6 +153,12 @@ void MyRTFCtrl::CreateControls() {
         addTools(kEffects);
         pToolBar->AddSeparator();
         addTools(kAlignments);
+        if (auto* toolkit = qm::platform::GetPlatform().GetUiToolkit()) {
+            const wxColour bg = GetBackgroundColour();
+            toolkit->SetToolbarStyle(pToolBar->GetHandle(),
+                                     std::uint32_t(bg.Red()) << 16 | std::uint32_t(bg.Green()) << 8 | bg.Blue(),
+                                     FromDIP(4), FromDIP(6));
+        }
         pToolBar->Realize();
         NameToolBarToolsForScreenReaders(pToolBar);
         EnableFluentToolTipsForToolBar(pToolBar);
@@ -162,6 +172,12 @@ void MyRTFCtrl::CreateControls() {
                                wxTE_MULTILINE | wxTE_NOHIDESEL, wxDefaultValidator, "text");
     }
     sizer->Add(pText, 1, wxEXPAND | wxALL, 0);
+    // Until a text is loaded the boxes show the font the control types in.
+    if (isRTF) {
+        const wxFont font = pText->GetFont();
+        pFaceCombo->SetValue(font.GetFaceName());
+        pSizeCombo->SetValue(wxString::FromDouble(font.GetFractionalPointSize()));
+    }
 
     BindToWindowTree(this, wxID_ANY, wxEVT_KEY_DOWN, wxKeyEventHandler(MyRTFCtrl::OnKeyDown), nullptr, this);
     if (isRTF) {
@@ -207,8 +223,10 @@ void MyRTFCtrl::UpdateToolbarButtons() {
     pText->GetSelection(&from, &to);
     const CharFormat format = from == to ? typingFormat : qm::GetCharFormatAt(pText, from);
 
-    pSizeCombo->SetValue(wxString::FromDouble(format.points));
-    pFaceCombo->SetValue(wxString::FromUTF8(format.face));
+    // A text without fonts of its own shows in the control's font.
+    const wxFont font = pText->GetFont();
+    pSizeCombo->SetValue(wxString::FromDouble(format.points > 0 ? format.points : font.GetFractionalPointSize()));
+    pFaceCombo->SetValue(format.face.empty() ? font.GetFaceName() : wxString::FromUTF8(format.face));
     pToolBar->ToggleTool(ID_RTF_BOLD, format.bold);
     pToolBar->ToggleTool(ID_RTF_ITALIC, format.italic);
     pToolBar->ToggleTool(ID_RTF_UNDERLINE, format.underline);

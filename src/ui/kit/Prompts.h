@@ -21,6 +21,10 @@ struct FileChooserRequest {
     long style = 0; // wxFD_OPEN or wxFD_SAVE with their flags
 };
 
+// The style of a chooser for a database file that may or may not exist yet: GTK shows a field for a new name only
+// when saving; without the overwrite flag an existing file is taken without a question.
+inline constexpr long kDatabaseChooserStyle = wxFD_SAVE;
+
 // The chosen path; nothing on Cancel.
 std::optional<wxString> ChooseFile(const FileChooserRequest& request);
 std::optional<wxString> ChooseFolder(wxWindow* parent, const wxString& title, const wxString& folder);

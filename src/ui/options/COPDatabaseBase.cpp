@@ -108,14 +108,8 @@ void COPDatabaseBase::CreateTabToolBar() {
         StyleToolBar(toolBar, size);
     auto add = [&](int id, const wxString& tip, const wxString& icon, wxItemKind itemKind = wxITEM_NORMAL,
                    const wxString& label = wxString()) {
-        if (fluent) {
-            toolBar->AddTool(id, label, ToolbarIcons::Get(icon, size, false), ToolbarIcons::Get(icon, size, true),
-                             itemKind, tip);
-        } else {
-            const wxImage image = LoadImageFromZip(ResourceArchiveUrl, "icons/" + icon + "_32.png", wxBITMAP_TYPE_PNG);
-            toolBar->AddTool(id, label, image.IsOk() ? wxBitmap(image) : wxBitmap(size, size), wxNullBitmap, itemKind,
-                             tip);
-        }
+        toolBar->AddTool(id, label, ToolbarIcons::GetToolBitmap(icon, setting, size),
+                         fluent ? ToolbarIcons::Get(icon, size, true) : wxBitmapBundle(), itemKind, tip);
     };
     add(ID_DBPAGE_NEW_TAB, _("New tab") + " (" + _("Snippets") + ")", "new");
     add(ID_DBPAGE_MOVE_UP, _("Move up"), "up");
@@ -250,8 +244,9 @@ void COPDatabaseBase::OnToolBarClick(wxCommandEvent& event) {
 
 void COPDatabaseBase::NewTab() {
     auto* dialog = dynamic_cast<COptionsDlg*>(GetParent());
-    const auto chosen = ChooseFile({this, _("Choose a new database"), DataFolder, wxString(),
-                                    _("Quillmere Snippets Database (*.sdb)|*.sdb|All Files (*.*)|*.*"), wxFD_OPEN});
+    const auto chosen =
+        ChooseFile({this, _("Choose a new database"), DataFolder, wxString(),
+                    _("Quillmere Snippets Database (*.sdb)|*.sdb|All Files (*.*)|*.*"), kDatabaseChooserStyle});
     if (!chosen)
         return;
     const wxString path = qm::options::NormalizedDBPath(*chosen);

@@ -182,8 +182,8 @@ bool COPDatabaseCH::OnDBPathChanged() {
     }
     const wxString current = GetDatabasePath();
     const wxFileName name(current);
-    const auto chosen =
-        ChooseFile({this, _("Choose a new database"), name.GetPath(), name.GetFullName(), kHistoryFilter, wxFD_OPEN});
+    const auto chosen = ChooseFile(
+        {this, _("Choose a new database"), name.GetPath(), name.GetFullName(), kHistoryFilter, kDatabaseChooserStyle});
     if (!chosen)
         return false;
     const wxString path = qm::options::NormalizedDBPath(*chosen);

@@ -138,8 +138,9 @@ void COPDatabaseSN::OnPropertyChange(const wxString& name, const wxVariant& valu
 bool COPDatabaseSN::OnDBPathChanged() {
     const wxString current = GetDatabasePath();
     const wxFileName name(current);
-    const auto chosen = ChooseFile({this, _("Choose a new database"), name.GetPath(), name.GetFullName(),
-                                    "Quillmere Snippets Database (*.sdb)|*.sdb|All Files (*.*)|*.*", wxFD_OPEN});
+    const auto chosen =
+        ChooseFile({this, _("Choose a new database"), name.GetPath(), name.GetFullName(),
+                    "Quillmere Snippets Database (*.sdb)|*.sdb|All Files (*.*)|*.*", kDatabaseChooserStyle});
     if (!chosen)
         return false;
     const wxString path = qm::options::NormalizedDBPath(*chosen);

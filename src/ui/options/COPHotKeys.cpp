@@ -251,9 +251,14 @@ bool MyHotkeysMultiButtonEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* pro
         return false;
     const auto [modifiers, key] = page->workingList.Get(static_cast<int>(entry));
     const wxString text = FormatHotKey(modifiers, key);
-    property->SetValue(text);
-    if (auto* field = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()))
+    // The grid takes the new text from the field when told of the change and marks the row modified (bold), as a
+    // row changed in place.
+    if (auto* field = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl())) {
         field->ChangeValue(text);
+    } else {
+        property->SetValue(text);
+        property->SetModifiedStatus(true);
+    }
     page->hotkeysChanged = true;
-    return false;
+    return true;
 }

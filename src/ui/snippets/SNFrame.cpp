@@ -6,6 +6,7 @@
 #include "core/LiveOptions.h"
 #include "core/snippets/SNDataBase.h"
 #include "core/snippets/SNDataProvider.h"
+#include "ui/history/HistoryMaintenance.h"
 #include "ui/kit/FluentIconButton.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentSearchBox.h"
@@ -25,6 +26,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
@@ -152,6 +154,12 @@ void SNFrame::CreateControls() {
     pTree->isWritable = [this] { return IsTabReady(); };
     // Typing in the tree starts a search: the character itself moves to the search field.
     pTree->Bind(wxEVT_CHAR, &SNFrame::OnTreeChar, this);
+    // The tree selects the row under a right press before its menu opens: that selection starts no preview.
+    pTree->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
+        event.Skip();
+        rightPressing = true;
+        CallAfter([this] { rightPressing = false; });
+    });
     sizer->Add(pTree, 1, wxEXPAND);
 
     pSearchSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -172,6 +180,9 @@ void SNFrame::CreateControls() {
     pPasswordPanel = new PasswordFrame(this, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxTAB_TRAVERSAL);
     pPasswordPanel->Hide();
     sizer->Add(pPasswordPanel, 1, wxEXPAND);
+    pOpenErrorText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "openError");
+    pOpenErrorText->Hide();
+    sizer->Add(pOpenErrorText, 1, wxEXPAND | wxALL, FromDIP(12));
     ApplyInterfaceSettings();
 }
 
@@ -193,6 +204,7 @@ void SNFrame::ApplyInterfaceSettings() {
     pResetButton->SetBitmap(FluentIcons::Get(FLUENT_FILTER_DISMISS_24_REGULAR, palette.textColour, wxSize(24, 24)));
     pPasswordPanel->SetBackgroundColour(palette.windowBackground);
     pPasswordPanel->SetForegroundColour(palette.textColour);
+    pOpenErrorText->SetForegroundColour(palette.textColour);
     Layout();
     Refresh();
 }
@@ -220,7 +232,7 @@ bool SNFrame::HasOpenEditors() const {
 void SNFrame::SetFocusToTree() {
     if (IsDatabaseOpen())
         pTree->SetFocus();
-    else
+    else if (pPasswordPanel->IsShown())
         pPasswordPanel->SetFocus();
 }
 
@@ -271,13 +283,20 @@ void SNFrame::LoadSnippetsTabOptions() {
     SetReadOnly(readOnlyTab);
 }
 
-void SNFrame::ShowDatabaseState(bool open) {
+void SNFrame::ShowDatabaseState(bool open, const qm::history::OpenFailure& failure) {
     pTree->Show(open);
     pSearchSizer->ShowItems(open);
-    pPasswordPanel->Show(!open);
+    // Only a file that may be encrypted asks for a password; a damaged one says why it did not open.
+    pPasswordPanel->Show(!open && failure.mayBeEncrypted);
+    pOpenErrorText->Show(!open && !failure.mayBeEncrypted);
+    if (!open && !failure.mayBeEncrypted) {
+        pOpenErrorText->SetLabel(_("The snippets cannot be opened. The file is left as it is.") + "\n\n" +
+                                 failure.message);
+        pOpenErrorText->Wrap(std::max(GetClientSize().x - FromDIP(24), FromDIP(100)));
+    }
     if (open)
         pTree->SetFocus();
-    else
+    else if (failure.mayBeEncrypted)
         pPasswordPanel->SetFocus();
     Layout();
 }
@@ -297,10 +316,15 @@ void SNFrame::LoadDatabase(const wxString& password) {
     // The old provider writes its pending changes before the new one reads the file.
     pProvider.reset();
     pProvider = std::make_unique<SNDataProvider>(this, readOnly, eventSources);
-    pProvider->Open(dbPath, password);
+    wxString reported;
+    {
+        qm::history::OpenErrorCollector collector;
+        pProvider->Open(dbPath, password);
+        reported = collector.text;
+    }
 
     const bool open = IsDatabaseOpen();
-    ShowDatabaseState(open);
+    ShowDatabaseState(open, open ? qm::history::OpenFailure() : qm::history::ExplainOpenFailure(dbPath, reported));
     if (!open)
         return;
     pProvider->FillTree(pTree->GetSink(), {}, 0, wxString());
@@ -420,7 +444,7 @@ wxTreeItemId SNFrame::GetCurrentItem() const {
 
 void SNFrame::OnSelChanged(wxTreeEvent& event) {
     event.Skip();
-    if (treeFilling)
+    if (treeFilling || rightPressing)
         return;
     if (qm::GetLiveOptions().ShowTooltipInMainWindow) {
         tooltipItem = event.GetItem();
@@ -446,6 +470,10 @@ void SNFrame::OnItemMenu(wxTreeEvent& event) {
     if (event.GetItem().IsOk())
         pTree->SelectItem(event.GetItem());
     treeFilling = false;
+    rightPressing = false;
+    // A preview would cover the menu's first items and outlive it.
+    tooltipTimer->Stop();
+    GetSnippetsTabHost().HidePreviewTip();
     wxPoint point = event.GetPoint();
     if (point == wxDefaultPosition)
         point = wxPoint(GetClientSize().x / 2, GetClientSize().y / 2);

@@ -26,6 +26,7 @@ class SNTreeCtrl;
 class wxBoxSizer;
 class wxMenu;
 class wxMenuBar;
+class wxStaticText;
 class wxToolBar;
 class wxTreeEvent;
 
@@ -33,6 +34,9 @@ namespace qm {
 class EventSources;
 class OneShotTimer;
 } // namespace qm
+namespace qm::history {
+struct OpenFailure;
+} // namespace qm::history
 
 class SNFrame : public MyTabFrameBase, public SnippetsOwnerTab {
 public:
@@ -48,12 +52,14 @@ public:
     SNTreeCtrl* pTree = nullptr;
     std::unique_ptr<SNDataProvider> pProvider;
     bool treeFilling = false; // the tree is cleared or refilled: its selection events mean nothing
+    bool rightPressing = false; // a right press selects the row its menu is for: no preview for that
     wxString searchText;      // the filter as last read from the search field; empty: no filter
     // The open editors, one per snippet id; an editor that went without saying so reads as none.
     std::map<std::int32_t, wxWeakRef<wxWindow>> EditWindows;
     bool updateNotify = false;
     std::int32_t selectAfterReset = 0; // snippet to select when the filter is next reset
     PasswordFrame* pPasswordPanel = nullptr;
+    wxStaticText* pOpenErrorText = nullptr; // why a file that is no encrypted database did not open
     wxBoxSizer* pSearchSizer = nullptr;
     FluentSearchBox* pSearchBox = nullptr;
     FluentIconButton* pResetButton = nullptr;
@@ -149,7 +155,7 @@ private:
     void Init(qm::EventSources* sources);
     void CreateControls();
     void CreateMenus();
-    void ShowDatabaseState(bool open);
+    void ShowDatabaseState(bool open, const qm::history::OpenFailure& failure);
     void ActivateCurrentItem();
     void PostCommand(int id);
     void StartSearchFromTree(const wxKeyEvent& event);

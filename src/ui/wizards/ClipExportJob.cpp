@@ -141,13 +141,21 @@ bool ClipExportJob::SaveImageToFile(const std::shared_ptr<MCContentDataBase>& co
         Fail(wxString::Format(_("The clip holds no picture that can be saved (%s)."), wxFileName(path).GetFullName()));
         return false;
     }
-    // As a picture of the screen: colours only, no transparency.
-    image.ClearAlpha();
+    // PNG keeps the picture's transparency; formats without one show the transparent parts on white, not black.
+    const wxBitmapType type = GetBitmapTypeByExtension(path);
+    if (image.HasAlpha() && type != wxBITMAP_TYPE_PNG) {
+        unsigned char* rgb = image.GetData();
+        const unsigned char* alpha = image.GetAlpha();
+        for (size_t i = 0, n = size_t(image.GetWidth()) * image.GetHeight(); i < n; ++i)
+            for (int c = 0; c < 3; ++c)
+                rgb[i * 3 + c] = static_cast<unsigned char>((rgb[i * 3 + c] * alpha[i] + 255 * (255 - alpha[i])) / 255);
+        image.ClearAlpha();
+    }
     EnsureImageHandlers();
     wxMemoryOutputStream encoded;
     {
         wxLogNull quiet;
-        if (!image.SaveFile(encoded, GetBitmapTypeByExtension(path))) {
+        if (!image.SaveFile(encoded, type)) {
             Fail(CantWrite(path));
             return false;
         }

@@ -12,6 +12,7 @@
 #include <wx/config.h>
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -120,8 +121,9 @@ WPPath::WPPath(ExportWizard* wizard) : wxWizardPageSimple(wizard), wizard(wizard
     wxWindow* box = destination->GetStaticBox();
     destination->Add(new wxStaticText(box, wxID_STATIC, _("Destination folder:")), 0, wxLEFT | wxTOP, FromDIP(4));
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-    folderText = new wxTextCtrl(box, ID_EW_FOLDER, wxString(), wxDefaultPosition, FromDIP(wxSize(300, -1)),
-                                wxTE_READONLY | wxTE_NOHIDESEL);
+    // Typed or chosen with Browse: a folder that does not exist yet is made by the export.
+    folderText =
+        new wxTextCtrl(box, ID_EW_FOLDER, wxString(), wxDefaultPosition, FromDIP(wxSize(300, -1)), wxTE_NOHIDESEL);
     folderRow->Add(folderText, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
     folderRow->Add(new wxButton(box, ID_EW_BROWSE, _("Browse...")), 0, wxALIGN_CENTER_VERTICAL);
     destination->Add(folderRow, 0, wxEXPAND | wxALL, FromDIP(4));
@@ -259,6 +261,11 @@ void WPFinish2::RunExport() {
     {
         wxBusyCursor busy;
         if (wizard->exportType == 1) {
+            // A typed folder may not exist yet; made private, as every folder the program makes.
+            if (!wxFileName::DirExists(folder)) {
+                wxLogNull quiet;
+                wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+            }
             job.WriteSingleFile(exportPath);
         } else {
             job.singleFile = false;

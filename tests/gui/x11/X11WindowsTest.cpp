@@ -11,7 +11,10 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -234,4 +237,56 @@ TEST(X11Processes, IconComesFromTheDesktopEntry) {
     auto self = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.exeName == "qm_x11_tests"; });
     ASSERT_NE(self, apps.end());
     EXPECT_EQ(self->iconName, "qm-test-icon");
+}
+
+TEST(X11Processes, ListsOnlyProgramFilesOfThisUserAndDisplay) {
+    // Copies of sleep under names of their own, in a folder every user may read.
+    const auto folder = std::filesystem::temp_directory_path() / ("qm-apps-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::all & ~std::filesystem::perms::others_write &
+                                             ~std::filesystem::perms::group_write);
+    auto copy = [&](const std::string& name) {
+        const auto path = folder / name;
+        std::filesystem::copy_file("/usr/bin/sleep", path, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+        return path.string();
+    };
+    X11Processes processes;
+    std::vector<std::unique_ptr<Subprocess>> running;
+    auto start = [&](std::vector<std::string> argv, const std::string& name) {
+        running.push_back(std::make_unique<Subprocess>(argv));
+        const pid_t pid = running.back()->GetPid();
+        EXPECT_TRUE(WaitUntil([&] { return processes.GetExecutableName(pid) == name; }, std::chrono::seconds(10)))
+            << name;
+    };
+    start({copy("qm-listed"), "30"}, "qm-listed");
+    start({"env", "-u", "DISPLAY", copy("qm-no-display"), "30"}, "qm-no-display");
+    const bool root = getuid() == 0;
+    if (root)
+        start({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", copy("qm-other-user"), "30"},
+              "qm-other-user");
+    // A program run from memory: its executable is a pseudo path ("/memfd:qm-memory (deleted)").
+    start({"python3", "-c",
+           "import os\nfd = os.memfd_create('qm-memory', 0)\nos.write(fd, open('/usr/bin/sleep', 'rb').read())\n"
+           "os.execv('/proc/self/fd/%d' % fd, ['qm-memory', '30'])"},
+          "memfd:qm-memory");
+
+    const auto apps = processes.ListRunningApplications();
+    auto listed = [&](const std::string& name) {
+        return std::any_of(apps.begin(), apps.end(), [&](const auto& a) { return a.exeName == name; });
+    };
+    EXPECT_TRUE(listed("qm-listed"));
+    EXPECT_FALSE(listed("qm-no-display")) << "another session's program";
+    if (root) {
+        EXPECT_FALSE(listed("qm-other-user"));
+    }
+    for (const auto& app : apps) {
+        EXPECT_EQ(app.exePath.rfind('/', 0), 0u) << app.exePath;
+        EXPECT_EQ(app.exePath.find("memfd:"), std::string::npos) << app.exePath;
+    }
+    running.clear();
+    std::filesystem::remove_all(folder);
 }

@@ -46,10 +46,12 @@ TEST(ConfigFile, AFileWithoutTheFlagIsReplacedByItsBackup) {
 TEST(ConfigFile, WithoutBackupTheNewFileGetsTheFlagAndBecomesTheBackup) {
     auto dir = qm::test::MakeTempDir("cfg");
     auto cfg = dir / "quillmere.cfg";
+    wxString kept = "unset";
     {
-        auto config = qm::app::OpenConfigFile(Path(cfg));
+        auto config = qm::app::OpenConfigFile(Path(cfg), &kept);
         EXPECT_TRUE(config->ReadBool("/Options/ConfigOK", false));
     }
+    EXPECT_TRUE(kept.empty()) << "a first start has nothing to keep";
     ASSERT_TRUE(fs::exists(cfg));
     ASSERT_TRUE(fs::exists(dir / "quillmere.cfg.bak"));
     EXPECT_NE(ReadFile(dir / "quillmere.cfg.bak").find("ConfigOK=1"), std::string::npos);
@@ -74,12 +76,25 @@ TEST(ConfigFile, AHealthyFileRefreshesTheBackupBeforeAnyChange) {
 TEST(ConfigFile, GarbageOrAnUnreadableFileStartsWithDefaults) {
     auto dir = qm::test::MakeTempDir("cfg");
     auto cfg = dir / "quillmere.cfg";
-    WriteFile(cfg, std::string("\x01\x02\x00[[[garbage\n=\n", 17));
+    const std::string garbage("\x01\x02\x00[[[garbage\n=\n", 17);
+    WriteFile(cfg, garbage);
+    wxString kept;
     {
-        auto config = qm::app::OpenConfigFile(Path(cfg));
+        auto config = qm::app::OpenConfigFile(Path(cfg), &kept);
         EXPECT_EQ(config->ReadLong("/Options/Theme", 0), 0);
     }
     EXPECT_NE(ReadFile(cfg).find("ConfigOK=1"), std::string::npos);
+    // The damaged file is kept beside it, byte for byte and private, and only once: the new file is healthy.
+    EXPECT_EQ(kept, Path(dir / "quillmere.cfg.damaged"));
+    EXPECT_EQ(ReadFile(dir / "quillmere.cfg.damaged"), garbage);
+    EXPECT_TRUE(IsPrivate(dir / "quillmere.cfg.damaged"));
+    qm::app::OpenConfigFile(Path(cfg), &kept);
+    EXPECT_TRUE(kept.empty());
+    // A later damage does not overwrite the earlier copy.
+    WriteFile(cfg, "more garbage");
+    qm::app::OpenConfigFile(Path(cfg), &kept);
+    EXPECT_EQ(kept, Path(dir / "quillmere.cfg.damaged.2"));
+    EXPECT_EQ(ReadFile(dir / "quillmere.cfg.damaged"), garbage);
 
     // A folder in place of the file cannot be read nor written: defaults, no crash.
     auto blocked = dir / "blocked.cfg";

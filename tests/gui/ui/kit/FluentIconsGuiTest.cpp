@@ -312,6 +312,37 @@ TEST_F(FluentIconsTest, MenuBitmapsOfTheOlderAndTheFluentLook) {
     EXPECT_EQ(asserts.Entries()[0].message, "Unknown toolbar icon");
 }
 
+TEST_F(FluentIconsTest, EveryToolbarNameHasAPictureInEveryStyle) {
+    // Setting 0 hides the main toolbars, but the database pages still show theirs at 32 pixels.
+    for (const ToolbarIcons::Entry* e = ToolbarIcons::begin(); e != ToolbarIcons::end(); ++e)
+        for (int setting : {0, 1, 2, 5, 6, 7}) {
+            const int size = GetToolbarIconSize(setting);
+            const bool older = !IsFluentToolbarSetting(setting);
+            // The member the picture comes from decodes on its own.
+            if (older && e->hasPng) {
+                const wxImage png = LoadImageFromZip(ResourceArchiveUrl, ToolbarIcons::OlderPicturePath(e->name, size),
+                                                     wxBITMAP_TYPE_PNG);
+                ASSERT_TRUE(png.IsOk()) << e->name << " " << setting;
+                EXPECT_EQ(png.GetSize(), wxSize(size, size)) << e->name << " " << setting;
+            } else {
+                const int id = size <= 16 ? e->smallId : size <= 24 ? e->mediumId : e->largeId;
+                EXPECT_FALSE(LoadSVG(FluentIconResourceName(id)).empty()) << e->name << " " << setting;
+            }
+            // What the toolbar gets is that picture: drawn, not an empty or solid square.
+            const wxBitmapBundle bundle = ToolbarIcons::GetToolBitmap(e->name, setting, size);
+            ASSERT_TRUE(bundle.IsOk()) << e->name << " " << setting;
+            const wxImage image = bundle.GetBitmap(wxSize(size, size)).ConvertToImage();
+            ASSERT_EQ(image.GetSize(), wxSize(size, size)) << e->name << " " << setting;
+            ASSERT_TRUE(image.HasAlpha()) << e->name << " " << setting;
+            int clear = 0, drawn = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    (image.GetAlpha(x, y) == 0 ? clear : drawn) += 1;
+            EXPECT_GT(clear, 0) << e->name << " " << setting;
+            EXPECT_GT(drawn, 0) << e->name << " " << setting;
+        }
+}
+
 TEST_F(FluentIconsTest, ClipTypeIconsTakeTheirPaletteColours) {
     struct Case {
         int type;

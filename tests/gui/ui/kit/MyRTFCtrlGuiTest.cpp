@@ -160,6 +160,20 @@ TEST_F(RtfEditorTest, ToolbarHoldsTheToolsInOrderWithTheirShortHelp) {
     EXPECT_EQ(editor->pToolBar->FindById(ID_RTF_JUSTIFY)->GetKind(), wxITEM_RADIO);
 }
 
+TEST_F(RtfEditorTest, TheFontBoxesShowTheFontOfATextWithoutFontsOfItsOwn) {
+    Open();
+    const wxFont font = editor->pText->GetFont();
+    EXPECT_EQ(editor->pFaceCombo->GetValue(), font.GetFaceName()) << "before any text";
+    EXPECT_EQ(editor->pSizeCombo->GetValue(), wxString::FromDouble(font.GetFractionalPointSize()));
+    for (const char* text : {"", "plain words", "{\\rtf1 no font table}"}) {
+        LoadRTF(editor->pText, text);
+        editor->UpdateToolbarButtons();
+        EXPECT_FALSE(editor->pFaceCombo->GetValue().empty()) << text;
+        EXPECT_FALSE(editor->pSizeCombo->GetValue().empty()) << text;
+        EXPECT_NE(editor->pSizeCombo->GetValue(), "0") << text;
+    }
+}
+
 TEST_F(RtfEditorTest, TheSevenShortcutsFormatTheSelectionAndCheckTheirTools) {
     Open();
     editor->pText->ChangeValue("Hello world\nSecond line");

@@ -9,12 +9,14 @@
 #include "gui/ui/kit/KitTestSupport.h"
 
 #include "app/AppGlobals.h"
+#include "core/LiveOptions.h"
 #include "core/clip/MCContentData.h"
 #include "core/history/DuplicateCheckList.h"
 #include "core/history/FilterHelper.h"
 #include "core/history/MyDataProvider.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/history/CHFrame.h"
+#include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/Prompts.h"
@@ -283,6 +285,8 @@ TEST_F(DatabasePagesTest, NewTabTakesTheNextGroupAndAnotherTabsFileIsRefusedEver
     // New tab on a file another tab uses: refused, nothing written.
     chosen = {wxString::FromUTF8(Path("sub/../a.sdb"))};
     Command(Page("/Tab/2"), ID_DBPAGE_NEW_TAB);
+    // Every database chooser shows a field for a new name and takes an existing file without asking.
+    EXPECT_EQ(lastChooserStyle, wxFD_SAVE);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages.back(), "The selected database is already used by another tab.");
     EXPECT_FALSE(config->HasGroup("/Tab/4"));
@@ -301,10 +305,14 @@ TEST_F(DatabasePagesTest, NewTabTakesTheNextGroupAndAnotherTabsFileIsRefusedEver
     ExpectAgreement();
 
     // Both choosers refuse another tab's file: the history may not take a snippets file.
+    lastChooserStyle = 0;
     chosen = {wxString::FromUTF8(Path("b.sdb"))};
     EXPECT_FALSE(Page("/Tab/1")->OnDBPathChanged());
+    EXPECT_EQ(lastChooserStyle, wxFD_SAVE);
+    lastChooserStyle = 0;
     chosen = {DataFolder + "vorbel.db"};
     EXPECT_FALSE(Page("/Tab/2")->OnDBPathChanged());
+    EXPECT_EQ(lastChooserStyle, wxFD_SAVE);
     EXPECT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages.back(), "The selected database is already used by another tab.");
     EXPECT_EQ(frame->pHistoryTab->dbPath, DataFolder + "vorbel.db");
@@ -588,6 +596,40 @@ TEST_F(DatabasePagesTest, ScreenshotsOfThePages) {
         dialog.reset();
     }
     SetThemePalette(FillThemePalette(false));
+}
+
+TEST_F(DatabasePagesTest, ThePageToolbarsShowTheirPicturesInEveryToolbarStyle) {
+    UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\nTabName=Work\nDBPath=" + Path("w.sdb") + "\n");
+    for (int setting : {0, 1, 2, 5, 6, 7}) {
+        SCOPED_TRACE(setting);
+        qm::GetLiveOptions().ToolbarSettings2 = setting;
+        dialog = std::make_unique<COptionsDlg>(nullptr);
+        COptionsDlg& d = *dialog;
+        ASSERT_TRUE(kit::ShowActive(&d));
+        for (const auto& [label, path] : {std::pair{"Clipboard history", "/Tab/1"}, {"Work (Snippets)", "/Tab/2"}}) {
+            d.pTree->SelectItem(FindTreeItemByText(d.pTree, label));
+            Pump(150);
+            const wxImage screen = kit::GrabScreen("dbpage_toolbar_" + std::to_string(setting) + "_" +
+                                                   (path[5] == '1' ? "history" : "snippets"));
+            wxToolBar* toolbar = Page(path)->toolBar;
+            ASSERT_NE(toolbar, nullptr);
+            const int size = IsFluentToolbarSetting(setting) ? GetToolbarIconSize(setting) : 32;
+            int black = 0;
+            const wxRect r = toolbar->GetScreenRect().Intersect(wxRect(screen.GetSize()));
+            for (int y = r.y; y < r.GetBottom(); ++y)
+                for (int x = r.x; x < r.GetRight(); ++x)
+                    black += screen.GetRed(x, y) == 0 && screen.GetGreen(x, y) == 0 && screen.GetBlue(x, y) == 0;
+            EXPECT_LT(black, size * size / 2) << label << ": a tool drawn as a black square";
+            for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
+                const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+                if (!tool->IsSeparator()) {
+                    EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << label << " " << tool->GetShortHelp();
+                }
+            }
+        }
+        dialog.reset();
+    }
+    qm::GetLiveOptions().ToolbarSettings2 = 5;
 }
 
 namespace {

@@ -616,6 +616,12 @@ TEST_F(OptionsDlgTest, TheEntryDialogChangesAHotkeyAtOnceAndCancelPutsItBack) {
         EXPECT_TRUE(PumpUntil([&] { return sawEntryDialog && !answer.IsRunning(); }, 15000));
         EXPECT_TRUE(PumpUntil([&] { return d.pHotKey->hotkeysChanged; }));
         EXPECT_EQ(d.pHotKey->pPage->GetPropertyValue("1").GetString(), "Ctrl + Shift + F11");
+        // Shown as changed (bold), as a row changed in place is.
+        EXPECT_TRUE(d.pHotKey->pPage->GetProperty("1")->HasFlag(wxPG_PROP_MODIFIED));
+        EXPECT_FALSE(d.pHotKey->pPage->GetProperty("2")->HasFlag(wxPG_PROP_MODIFIED));
+        grid->SelectProperty("2", true);
+        Pump(150);
+        kit::GrabScreen("options_hotkeys_row_changed");
         EXPECT_EQ(config->Read("/Options/HotKeysList", wxString()), "1,6,122;5,0,0;") << "stored at once";
         EXPECT_FALSE(isFree(qm::MOD_CONTROL | qm::MOD_SHIFT, kF11)) << "registered at once";
         EXPECT_TRUE(isFree(qm::MOD_CONTROL, 'D'));

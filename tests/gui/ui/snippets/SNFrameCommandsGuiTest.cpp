@@ -13,6 +13,7 @@
 #include <wx/toolbar.h>
 
 #include <fstream>
+#include <iterator>
 
 using namespace qm::test;
 using kit::Pump;
@@ -188,6 +189,31 @@ TEST_F(SNFrameCommandsGuiTest, EncryptedTabOpensLockedAndItsPasswordUnlocksTheOt
     EXPECT_FALSE(tab->IsDatabaseOpen());
     EXPECT_TRUE(tab->pPasswordPanel->IsShown());
     EXPECT_TRUE(tabs[1]->IsDatabaseOpen());
+}
+
+TEST_F(SNFrameCommandsGuiTest, ADamagedPlainFileSaysSoAndAsksNoPassword) {
+    const auto file = Seed("damaged.sdb", StandardItems());
+    auto read = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string bytes = read();
+    ASSERT_GT(bytes.size(), 4096u);
+    for (size_t i = 100; i < 4096; ++i)
+        bytes[i] = static_cast<char>(0x5A);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    Start({file});
+    EXPECT_FALSE(tab->IsDatabaseOpen());
+    EXPECT_FALSE(tab->pPasswordPanel->IsShown()) << "the plain header says it is not encrypted";
+    ASSERT_TRUE(tab->pOpenErrorText->IsShown());
+    EXPECT_TRUE(tab->pOpenErrorText->GetLabel().Contains(Path(file))) << tab->pOpenErrorText->GetLabel();
+    EXPECT_FALSE(tab->pTree->IsShown());
+    Pump(150);
+    kit::GrabScreen("snippets_damaged");
+    frame->Destroy();
+    frame = nullptr;
+    Pump(50);
+    EXPECT_EQ(read(), bytes) << "left as it is";
 }
 
 TEST_F(SNFrameCommandsGuiTest, DarkLockedTab) {

@@ -85,7 +85,16 @@ TEST_F(SNFrameGuiTest, DarkTabAndSearchResults) {
     ASSERT_TRUE(PumpUntil([&] { return Outline() == "Emails\n  Thanks\n    Interest\n    Feedback\n"; }));
     host.HidePreviewTip();
     Pump(150);
-    kit::GrabScreen("snippets_search_dark");
+    const wxImage shot = kit::GrabScreen("snippets_search_dark");
+    // The nested rows of the expanded matches stand without connector lines, drawn in the line colour.
+    const wxColour line = GetThemePalette().underlineColour;
+    const wxRect tree = tab->pTree->GetScreenRect().Intersect(wxRect(shot.GetSize()));
+    int linePixels = 0;
+    for (int y = tree.y; y < tree.GetBottom(); ++y)
+        for (int x = tree.x; x < tree.GetRight(); ++x)
+            linePixels += kit::Rgb(kit::PixelAt(shot, wxPoint(x, y))) == kit::Rgb(line);
+    // (A line is dozens of pixels; a few smoothed edges of pictures and letters may share the colour.)
+    EXPECT_LT(linePixels, 10);
 }
 
 TEST_F(SNFrameGuiTest, NoToolbarForTheSettingZeroAndMenuIconsStillFollowIt) {

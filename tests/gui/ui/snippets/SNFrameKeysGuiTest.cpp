@@ -160,6 +160,37 @@ TEST_F(SNFrameKeysGuiTest, ContextMenuByKeyboardAndNotAfterAMouseHold) {
     EXPECT_FALSE(host.openedByMouseHold) << "the flag is taken";
 }
 
+TEST_F(SNFrameKeysGuiTest, RightClickOpensTheMenuWithoutAPreview) {
+    GetLiveOptions().ShowTooltipInMainWindow = true;
+    Start({Seed("main.sdb", StandardItems())});
+    Select("Greeting");
+    ASSERT_TRUE(PumpUntil([&] {
+        return host.preview && host.preview->IsShown() && host.lastPreview.appname == "Greeting";
+    })) << "a selection previews";
+    Pump(200);
+    const int shown = host.previewShows;
+
+    // The press selects the row before the menu opens; while the menu is up, the preview delay passes.
+    bool previewDuringMenu = true;
+    bool menuOpen = false;
+    wxTimer close;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        menuOpen = true;
+        previewDuringMenu = host.preview && host.preview->IsShown();
+        kit::GrabScreen("snippets_context_menu");
+        XDo({"key", "Escape"});
+    });
+    close.StartOnce(600);
+    ASSERT_TRUE(kit::MoveTo(RowOnScreen("Alpha")));
+    ASSERT_TRUE(XDo({"click", "3"}));
+    ASSERT_TRUE(PumpUntil([&] { return menuOpen; }));
+    Pump(200);
+    EXPECT_TRUE(tab->pTree->IsSelected(Find("Alpha")));
+    EXPECT_FALSE(previewDuringMenu) << "the menu is not covered";
+    EXPECT_EQ(host.previewShows, shown) << "the menu's selection starts no preview: " << host.lastPreview.appname;
+    EXPECT_FALSE(host.preview && host.preview->IsShown()) << "nothing stays over the rows";
+}
+
 TEST_F(SNFrameKeysGuiTest, ATabThatGoesTakesItsMenuBarFromTheWindow) {
     Start({Seed("main.sdb", StandardItems()), Seed("second.sdb", {Text("x", "y")})});
     ASSERT_EQ(frame->GetMenuBar(), tab->pMenuBar.get());

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 
 #include <fstream>
 
@@ -277,6 +278,11 @@ TEST_P(SnippetEditorScreens, TextAndInvertedRichText) {
     ASSERT_TRUE(editor);
     Pump(250);
     kit::GrabScreen("snippet_editor_rich_inverted_" + theme);
+    // At the editor's own size the whole toolbar fits: no tool waits behind the overflow arrow.
+    wxToolBar* toolbar = editor->pEditor->pToolBar;
+    EXPECT_LE(toolbar->GetBestSize().x, toolbar->GetClientSize().x);
+    EXPECT_FALSE(editor->pEditor->pFaceCombo->GetValue().empty());
+    EXPECT_FALSE(editor->pEditor->pSizeCombo->GetValue().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SnippetEditorScreens, ::testing::Values(false, true),

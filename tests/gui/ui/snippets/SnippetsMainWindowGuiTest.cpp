@@ -13,6 +13,8 @@
 #include "core/snippets/SNDataProvider.h"
 #include "gui/ui/kit/KitTestSupport.h"
 #include "platform/x11/X11Platform.h"
+#include "ui/history/CHFrame.h"
+#include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/shell/MainFrame.h"
@@ -190,6 +192,54 @@ TEST_F(SnippetsMainWindowTest, TheMainWindowMakesTheTabAndShowsItsMenuBarToolbar
     SNDataProvider reader(&owner, true, &clock);
     ASSERT_TRUE(reader.Open(Path(file), wxString()));
     EXPECT_NE(Rows(*reader.GetDatabase()).find(" 0 1 2 Sign\n"), std::string::npos) << Rows(*reader.GetDatabase());
+}
+
+// Solid black pixels inside a window's screen rectangle: a tool without a picture showed as a black square.
+int BlackPixels(const wxImage& screen, const wxRect& area) {
+    int n = 0;
+    const wxRect r = area.Intersect(wxRect(screen.GetSize()));
+    for (int y = r.y; y < r.GetBottom(); ++y)
+        for (int x = r.x; x < r.GetRight(); ++x)
+            n += screen.GetRed(x, y) == 0 && screen.GetGreen(x, y) == 0 && screen.GetBlue(x, y) == 0;
+    return n;
+}
+
+TEST_F(SnippetsMainWindowTest, BothToolbarsShowTheirPicturesInEveryToolbarStyle) {
+    const fs::path file = Seed("work.sdb", {{"Hello", "Hello there"}, {"Bye", "Goodbye"}});
+    for (int setting : {0, 1, 2, 5, 6, 7}) {
+        SCOPED_TRACE(setting);
+        std::string config = Kshown();
+        config.insert(config.find("[Tab/1]"), "ToolbarSettings2=" + std::to_string(setting) + "\n");
+        Start(config + "[Tab/2]\ntype=2\nTabName=Work\nDBPath=" + file.string() + "\n");
+        ASSERT_TRUE(kit::ShowActive(frame.get()));
+        SNFrame* tab = SnippetsTab(1);
+        ASSERT_NE(tab, nullptr);
+        const std::pair<MyTabFrameBase*, std::string> pages[] = {{frame->pHistoryTab, "history"}, {tab, "snippets"}};
+        for (const auto& [page, name] : pages) {
+            frame->pNotebook->SetSelection(static_cast<size_t>(frame->pNotebook->GetPageIndex(page)));
+            kit::Pump(250);
+            const wxImage screen = kit::GrabScreen("main_window_toolbar_" + std::to_string(setting) + "_" + name);
+            wxToolBar* toolbar = page == tab ? tab->toolBarRef.get() : frame->pHistoryTab->pToolBar;
+            if (setting == 0) {
+                EXPECT_TRUE(!toolbar || !toolbar->IsShown()) << name;
+                continue;
+            }
+            ASSERT_NE(toolbar, nullptr) << name;
+            ASSERT_TRUE(toolbar->IsShown()) << name;
+            const int size = GetToolbarIconSize(setting);
+            for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
+                const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+                if (tool->IsSeparator())
+                    continue;
+                const wxBitmap bitmap = tool->GetNormalBitmap();
+                ASSERT_TRUE(bitmap.IsOk()) << name << " " << tool->GetShortHelp();
+                EXPECT_EQ(bitmap.GetSize(), wxSize(size, size)) << name << " " << tool->GetShortHelp();
+            }
+            EXPECT_LT(BlackPixels(screen, toolbar->GetScreenRect()), size * size / 2) << name;
+        }
+        frame->Destroy();
+        ASSERT_TRUE(kit::PumpUntil([&] { return !frame; }, 3000));
+    }
 }
 
 TEST_F(SnippetsMainWindowTest, EnterPastesIntoTheWindowTheUserCameFrom) {

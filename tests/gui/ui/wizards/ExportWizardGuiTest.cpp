@@ -153,6 +153,29 @@ TEST_F(ExportWizardGuiTest, TypeRulesThenASingleFileThenSeparateFiles) {
     EXPECT_EQ(ReadBytes(sub / "2.second.txt"), "second\r\n\r\n");
 }
 
+TEST_F(ExportWizardGuiTest, ATypedFolderIsTakenAndMade) {
+    StartWithClips();
+    Open();
+    ASSERT_TRUE(kit::ShowActive(wizard));
+    Press(wxID_FORWARD);
+    WPPath* path = wizard->pathPage;
+    ASSERT_EQ(wizard->GetCurrentPage(), path);
+    // As a user does: a click into the field, everything selected, the new folder typed over it.
+    Pump(200);
+    const wxRect field = path->folderText->GetScreenRect();
+    ASSERT_TRUE(kit::XDo({"mousemove", "--sync", std::to_string(field.x + field.width / 2),
+                          std::to_string(field.y + field.height / 2), "click", "1"}));
+    ASSERT_TRUE(PumpUntil([&] { return path->folderText->HasFocus(); }));
+    ASSERT_TRUE(kit::XDo({"key", "ctrl+a"}));
+    const std::string typed = (out / "typed" / "here").string();
+    ASSERT_TRUE(kit::XDo({"type", "--delay", "5", typed}));
+    ASSERT_TRUE(PumpUntil([&] { return path->GetFolder().utf8_string() == typed; })) << path->GetFolder();
+    Press(wxID_FORWARD);
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(wizard->finishPage->titleText->GetLabel(), "Export completed successfully");
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "typed" / "here" / "QuillmereExport-2024-05-01 14.03.59.txt"));
+}
+
 TEST_F(ExportWizardGuiTest, AFolderBelowAFileFailsAndSaysSo) {
     StartWithClips();
     std::ofstream(out / "plain").put('x');

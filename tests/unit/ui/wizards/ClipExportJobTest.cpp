@@ -24,6 +24,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An image clip holding `dib` as its CF_DIB.
+MCContentData DibClip(const std::vector<std::uint8_t>& dib, const char* title) {
+    auto format = std::make_shared<MCFormatData>();
+    format->SetFormat(8);
+    format->data.AppendData(dib.data(), dib.size());
+    MCContentData clip;
+    clip.AddFormat(format);
+    clip.type = ClipTypeImage;
+    clip.title = title;
+    return clip;
+}
+
 // A 16 x 16 24-bit bottom-up DIB in quarters: red and white on top, blue and green below (quarters, so that JPEG's
 // colour subsampling keeps their middles).
 MCContentData ImageClip() {
@@ -43,14 +55,25 @@ MCContentData ImageClip() {
             p[2] = r;
         }
     }
-    auto format = std::make_shared<MCFormatData>();
-    format->SetFormat(8);
-    format->data.AppendData(dib.data(), dib.size());
-    MCContentData clip;
-    clip.AddFormat(format);
-    clip.type = ClipTypeImage;
-    clip.title = "Picture: 16x16";
-    return clip;
+    return DibClip(dib, "Picture: 16x16");
+}
+
+// A 16 x 16 32-bit DIB with alpha in quarters (so that JPEG's blocks keep them apart): the top half transparent,
+// opaque red bottom left, half-transparent blue bottom right.
+MCContentData TranslucentClip() {
+    constexpr int side = 16;
+    std::vector<std::uint8_t> dib(40 + side * side * 4, 0);
+    const std::uint8_t header[] = {40, 0, 0, 0, side, 0, 0, 0, side, 0, 0, 0, 1, 0, 32};
+    std::memcpy(dib.data(), header, sizeof header);
+    for (int row = 0; row < side; ++row) // bottom row first
+        for (int x = 0; x < side; ++x) {
+            std::uint8_t* p = dib.data() + 40 + (row * side + x) * 4;
+            const bool top = row >= side / 2, left = x < side / 2;
+            p[0] = left ? 0 : 255;             // blue
+            p[2] = left ? 255 : 0;             // red
+            p[3] = top ? 0 : left ? 255 : 128; // alpha
+        }
+    return DibClip(dib, "Translucent");
 }
 
 // The middles of the four quarters: red, white, blue, green, within `tolerance`.
@@ -205,6 +228,39 @@ TEST_F(ClipExportJobTest, PicturesInEveryFormatDecodeToTheStoredPixels) {
     EXPECT_EQ(job.failedCount, 1);
     EXPECT_FALSE(job.firstError.empty());
     EXPECT_FALSE(fs::exists(folder / "e.png"));
+}
+
+TEST_F(ClipExportJobTest, TransparencyStaysInPngAndIsWhiteElsewhere) {
+    const int id = Add(TranslucentClip());
+    const struct {
+        const char* extension;
+        int tolerance;
+    } cases[] = {{".png", 0}, {".bmp", 0}, {".jpg", 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        ClipExportJob job(source);
+        const fs::path path = folder / (std::string("alpha") + c.extension);
+        ASSERT_TRUE(job.WriteClipFile({id, ClipTypeImage, "a"}, wxString::FromUTF8(path.string())));
+        const wxImage picture(wxString::FromUTF8(path.string()));
+        ASSERT_TRUE(picture.IsOk());
+        if (std::string(c.extension) == ".png") {
+            ASSERT_TRUE(picture.HasAlpha());
+            EXPECT_EQ(picture.GetAlpha(4, 4), 0);
+            EXPECT_EQ(picture.GetAlpha(4, 12), 255);
+            EXPECT_EQ(picture.GetAlpha(12, 12), 128);
+            EXPECT_EQ(picture.GetBlue(12, 12), 255);
+        } else {
+            // Over white: the transparent half white, the half-transparent blue a light blue, never black.
+            const struct {
+                int x, y, r, g, b;
+            } expected[] = {{4, 4, 255, 255, 255}, {12, 4, 255, 255, 255}, {4, 12, 255, 0, 0}, {12, 12, 127, 127, 255}};
+            for (const auto& e : expected) {
+                EXPECT_NEAR(picture.GetRed(e.x, e.y), e.r, c.tolerance) << e.x << "," << e.y;
+                EXPECT_NEAR(picture.GetGreen(e.x, e.y), e.g, c.tolerance) << e.x << "," << e.y;
+                EXPECT_NEAR(picture.GetBlue(e.x, e.y), e.b, c.tolerance) << e.x << "," << e.y;
+            }
+        }
+    }
 }
 
 TEST_F(ClipExportJobTest, UnwritablePlacesCountAsFailures) {
