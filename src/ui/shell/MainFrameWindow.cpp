@@ -43,7 +43,7 @@ wxRect NearestDisplay(const wxPoint& point, bool clientArea) {
 
 void MainFrame::OnClipboardUpdate(const qm::platform::ClipboardChange& change) {
     if (debounce)
-        debounce->OnClipboardChange(change.ours);
+        debounce->OnClipboardChange(change.ours, change.owner);
 }
 
 void MainFrame::OnClipboardRetry() {
