@@ -53,9 +53,7 @@ void ClipboardDebounce::Capture() {
     ++captures;
     // Taken before the capture: a copy made while it runs is a change of its own that must not fall in the window.
     const std::uint32_t start = hooks.now();
-    capturedOwner = hooks.owner ? hooks.owner() : 0;
-    if (hooks.capture)
-        hooks.capture();
+    capturedOwner = hooks.capture ? hooks.capture() : 0;
     const long compensator = hooks.compensator ? hooks.compensator() : 0;
     lastTick = start - static_cast<std::uint32_t>(compensator);
     armed = true;

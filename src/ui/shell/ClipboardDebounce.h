@@ -24,11 +24,12 @@ class ClipboardDebounce {
 public:
     struct Hooks {
         std::function<std::uint32_t()> now;        // the millisecond tick count
-        std::function<void()> capture;             // the history tab's capture (nothing when there is none)
+        // The history tab's capture (nothing when there is none); the owner window whose content it read, 0 when
+        // none.
+        std::function<platform::WindowId()> capture;
         std::function<long()> compensator;         // "/Options/CatchBufferDelayCompensator", ms
         std::function<void(int ms)> scheduleRetry; // one-shot; its owner calls OnRetry when it fires
         std::function<void()> cancelRetry;
-        std::function<platform::WindowId()> owner; // the clipboard's owner window now (0 when none)
     };
 
     // `armed` and `lastTick` are the main window's members, which the tabs also set around their own writes.
@@ -52,7 +53,7 @@ private:
     Hooks hooks;
     bool retryPending = false;
     int captures = 0;
-    platform::WindowId capturedOwner = 0; // the owner when the last capture began
+    platform::WindowId capturedOwner = 0; // the owner whose content the last capture read
     bool lastChangeEmptied = false;       // the last notification left the clipboard without an owner
 };
 

@@ -254,15 +254,10 @@ void MainFrame::InitDialog() {
     ClipboardListenerArmed = true;
     qm::shell::ClipboardDebounce::Hooks hooks;
     hooks.now = [this] { return tickSource(); };
-    hooks.capture = [this] { RunCaptureOfHistoryTab(); };
+    hooks.capture = [this] { return RunCaptureOfHistoryTab(); };
     hooks.compensator = [] { return qm::GetLiveOptions().CatchBufferDelayCompensator; };
     hooks.scheduleRetry = [this](int ms) { clipboardRetryTimer.StartOnce(ms); };
     hooks.cancelRetry = [this] { clipboardRetryTimer.Stop(); };
-    hooks.owner = [] {
-        qm::platform::Platform* platform = qm::platform::PeekPlatform();
-        qm::platform::Clipboard* clipboard = platform ? platform->GetClipboard() : nullptr;
-        return clipboard ? clipboard->GetOwnerWindow() : qm::platform::WindowId{0};
-    };
     debounce = std::make_unique<qm::shell::ClipboardDebounce>(ClipboardListenerArmed, LastClipboardTick, hooks);
     clipboardRetryTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnClipboardRetry(); });
 

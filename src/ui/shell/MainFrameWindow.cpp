@@ -51,9 +51,8 @@ void MainFrame::OnClipboardRetry() {
         debounce->OnRetry();
 }
 
-void MainFrame::RunCaptureOfHistoryTab() {
-    if (pHistoryTab)
-        pHistoryTab->CaptureClipboard();
+qm::platform::WindowId MainFrame::RunCaptureOfHistoryTab() {
+    return pHistoryTab ? pHistoryTab->CaptureClipboard() : 0;
 }
 
 // ---- The paste target ----

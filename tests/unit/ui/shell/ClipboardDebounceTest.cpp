@@ -22,11 +22,11 @@ struct Listener {
         hooks.capture = [this] {
             captured.push_back(clipboard);
             now += this->captureTakes;
+            return owner;
         };
         hooks.compensator = [this] { return this->compensator; };
         hooks.scheduleRetry = [this](int ms) { retryAt = now + static_cast<std::uint32_t>(ms); };
         hooks.cancelRetry = [this] { retryAt.reset(); };
-        hooks.owner = [this] { return owner; };
         debounce.emplace(armed, lastTick, hooks);
     }
 
@@ -36,7 +36,7 @@ struct Listener {
         owner = by;
         debounce->OnClipboardChange(ours, by);
     }
-    // The owner window `by` empties the clipboard.
+    // The owner empties the clipboard.
     void Empty() {
         clipboard.clear();
         owner = 0;
