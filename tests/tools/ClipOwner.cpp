@@ -1,11 +1,14 @@
 // A clipboard owner for tests: offers any targets with given values, or misbehaves on request.
-//   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] target=value ...
+//   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] [--reassert] target=value ...
 // --silent owns the clipboard and never answers a request, as a hung program would.
+// --reassert empties the clipboard on SIGUSR1 and takes it again 10 ms later, as LibreOffice does on a copy while it
+// owns the clipboard; each data answer then ends in a count of the answers, so two reads differ.
 // Prints "ready" once it owns CLIPBOARD; ends when another program takes the clipboard or after a minute.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +19,17 @@
 
 #include <poll.h>
 
+namespace {
+volatile std::sig_atomic_t reassertWanted = 0;
+} // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> offered;
     bool emptyTargets = false;
     bool dieOnData = false;
     bool silent = false;
+    bool vary = false;
+    int answers = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--many=", 0) == 0) {
@@ -33,6 +42,14 @@ int main(int argc, char** argv) {
             dieOnData = true;
         } else if (arg == "--silent") {
             silent = true;
+        } else if (arg == "--reassert") {
+            vary = true;
+            std::signal(SIGUSR1, [](int) { reassertWanted = 1; });
+            // A test runner may have started us with it blocked.
+            sigset_t usr1;
+            sigemptyset(&usr1);
+            sigaddset(&usr1, SIGUSR1);
+            sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
         } else {
             auto eq = arg.find('=');
             if (eq == std::string::npos)
@@ -58,7 +75,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int clearsToIgnore = 0;
     while (std::chrono::steady_clock::now() < end) {
+        if (reassertWanted) {
+            reassertWanted = 0;
+            XSetSelectionOwner(dpy, clipboard, None, CurrentTime);
+            XFlush(dpy);
+            ++clearsToIgnore; // giving it up tells us we lost it
+            usleep(10000);
+            XSetSelectionOwner(dpy, clipboard, w, CurrentTime);
+            XFlush(dpy);
+        }
         if (!XPending(dpy)) {
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
             poll(&p, 1, 100);
@@ -66,6 +93,10 @@ int main(int argc, char** argv) {
         }
         XEvent ev;
         XNextEvent(dpy, &ev);
+        if (ev.type == SelectionClear && clearsToIgnore > 0) {
+            --clearsToIgnore;
+            continue;
+        }
         if (ev.type == SelectionClear)
             break;
         if (ev.type != SelectionRequest || silent)
@@ -94,7 +125,9 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < atoms.size(); ++i) {
                 if (atoms[i] != req.target)
                     continue;
-                const std::string& value = offered[i].second;
+                std::string value = offered[i].second;
+                if (vary)
+                    value += " #" + std::to_string(++answers);
                 XChangeProperty(dpy, req.requestor, property, req.target, 8, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
                 reply.xselection.property = property;
