@@ -1,20 +1,28 @@
 // Resident memory of the program at start: the built program is started on $DISPLAY with a fresh data folder,
 // and its VmRSS is read once its main window is mapped and the memory has settled. The time until the window is
-// mapped is the benchmark's time. Needs a display with a window manager, xdotool and xprop.
+// mapped is the benchmark's time. Needs a display with a window manager, xdotool and xprop. The argument is the
+// number of clips in the history at start (under the stored limit, so nothing is trimmed; the file is warm in the
+// page cache). QM_BENCH_PROGRAM=<path> starts another build of the program.
 //
 // GTK keeps what it learnt about the display's OpenGL visuals in the root window's GDK_VISUALS property, and a
 // later GTK program that finds it loads no GL driver. Each start here removes it first, so the figure is that of
 // a program that starts first on the display, as one started with the session may.
 #include "common/BenchSupport.h"
+#include "core/history/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/init.h>
 
 #include <chrono>
+#include <map>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -81,6 +89,29 @@ void Sleep(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// A history of `clips` clips, made once per size and copied into each start's data folder.
+const std::filesystem::path& HistoryOf(long clips) {
+    static std::map<long, std::unique_ptr<qm::bench::TempFolder>> made;
+    auto& folder = made[clips];
+    if (!folder) {
+        folder = std::make_unique<qm::bench::TempFolder>();
+        MyDataProvider provider;
+        if (!provider.Open(wxString::FromUTF8((folder->Path() / "vorbel.db").string()), ""))
+            std::abort();
+        std::mt19937 random(42);
+        qm::bench::FillHistoryInBulk(provider, static_cast<int>(clips), random);
+        provider.CloseDatabase();
+    }
+    static std::filesystem::path file;
+    file = folder->Path() / "vorbel.db";
+    return file;
+}
+
+std::string ProgramPath() {
+    const char* other = std::getenv("QM_BENCH_PROGRAM");
+    return other && *other ? other : QM_PROGRAM_PATH;
+}
+
 void ResidentMemoryAtStart(benchmark::State& state) {
     if (!std::getenv("DISPLAY") || Run({"xdotool", "version"}) != 0 || Run({"xprop", "-root", "-len", "0"}) != 0) {
         state.SkipWithError("needs $DISPLAY with a window manager, xdotool and xprop");
@@ -101,10 +132,26 @@ void ResidentMemoryAtStart(benchmark::State& state) {
         env.push_back("XDG_DATA_HOME=" + folder + "/data");
         env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
         env.push_back("XDG_CACHE_HOME=" + folder + "/cache");
+        if (const long clips = state.range(0); clips > 0) {
+            const std::filesystem::path data = home.Path() / "data" / "Quillmere";
+            std::filesystem::create_directories(data);
+            for (const auto& private_ : {data.parent_path(), data})
+                std::filesystem::permissions(private_, std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::replace);
+            std::filesystem::copy_file(HistoryOf(clips), data / "vorbel.db");
+            std::ofstream(data / "quillmere.cfg")
+                << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nCountStoredItems=" << 2 * clips
+                << "\n[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
+            // Warm, as on a second start: read once so the page cache holds it.
+            std::ifstream warm(data / "vorbel.db", std::ios::binary);
+            std::vector<char> buffer(1 << 20);
+            while (warm.read(buffer.data(), static_cast<std::streamsize>(buffer.size())))
+                ;
+        }
 
         Run({"xprop", "-root", "-remove", "GDK_VISUALS"});
         const Clock::time_point start = Clock::now();
-        const pid_t pid = Spawn({QM_PROGRAM_PATH}, env, true);
+        const pid_t pid = Spawn({ProgramPath()}, env, true);
         if (pid < 0) {
             state.SkipWithError("the program could not be started");
             return;
@@ -143,12 +190,19 @@ void ResidentMemoryAtStart(benchmark::State& state) {
 
 } // namespace
 
-// Empty history; sizes of history join once the program shows one.
 BENCHMARK(ResidentMemoryAtStart)
+    ->Arg(0)
+    ->Arg(1000000)
     ->Iterations(1)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    wxInitializer init;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
