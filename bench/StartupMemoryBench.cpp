@@ -1,4 +1,5 @@
-// Resident memory of the program at start: the built program is started on $DISPLAY with a fresh data folder,
+// Resident memory of the program at start: the built program is started on $DISPLAY with a fresh data folder (a
+// configuration that is not a first start's),
 // and its VmRSS is read once its main window is mapped and the memory has settled. The time until the window is
 // mapped is the benchmark's time. Needs a display with a window manager, xdotool and xprop. The argument is the
 // number of clips in the history at start (under the stored limit, so nothing is trimmed; the file is warm in the
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <csignal>
@@ -72,7 +74,7 @@ int Run(const std::vector<std::string>& argv) {
 
 bool WindowMapped(pid_t pid) {
     return Run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                "^Quillmere$"}) == 0;
+                "^Quillmere( |$)"}) == 0;
 }
 
 // A line of /proc/PID/status ("VmRSS", "VmHWM") in kB; nullopt when the process is gone.
@@ -132,16 +134,18 @@ void ResidentMemoryAtStart(benchmark::State& state) {
         env.push_back("XDG_DATA_HOME=" + folder + "/data");
         env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
         env.push_back("XDG_CACHE_HOME=" + folder + "/cache");
-        if (const long clips = state.range(0); clips > 0) {
-            const std::filesystem::path data = home.Path() / "data" / "Quillmere";
-            std::filesystem::create_directories(data);
-            for (const auto& private_ : {data.parent_path(), data})
-                std::filesystem::permissions(private_, std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::replace);
+        // Not a first start: the setup wizard would come instead of the main window.
+        const std::filesystem::path data = home.Path() / "data" / "Quillmere";
+        std::filesystem::create_directories(data);
+        for (const auto& private_ : {data.parent_path(), data})
+            std::filesystem::permissions(private_, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace);
+        const long clips = state.range(0);
+        std::ofstream(data / "quillmere.cfg")
+            << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nCountStoredItems=" << std::max(50000L, 2 * clips)
+            << "\n[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
+        if (clips > 0) {
             std::filesystem::copy_file(HistoryOf(clips), data / "vorbel.db");
-            std::ofstream(data / "quillmere.cfg")
-                << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nCountStoredItems=" << 2 * clips
-                << "\n[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
             // Warm, as on a second start: read once so the page cache holds it.
             std::ifstream warm(data / "vorbel.db", std::ios::binary);
             std::vector<char> buffer(1 << 20);
