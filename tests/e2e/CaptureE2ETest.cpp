@@ -48,8 +48,8 @@ protected:
     void Copy(const std::string& text) {
         const fs::path file = folder / ("copy" + std::to_string(owners.size()));
         std::ofstream(file, std::ios::binary) << text;
-        owners.push_back(std::make_unique<Subprocess>(
-            std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", file.string()}));
+        owners.push_back(std::make_unique<Subprocess>(std::vector<std::string>{
+            "xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", file.string()}));
         ASSERT_TRUE(owners.back()->IsStarted());
     }
 

@@ -188,8 +188,7 @@ private:
 };
 
 // Writes the uncompressed record.
-template <class Sink>
-bool WriteRecord(Sink& out, const std::vector<std::shared_ptr<MCFormatData>>& formats) {
+template <class Sink> bool WriteRecord(Sink& out, const std::vector<std::shared_ptr<MCFormatData>>& formats) {
     std::uint8_t head[4];
     PutU16(head, 1);
     PutU16(head + 2, static_cast<std::uint16_t>(formats.size()));
@@ -287,8 +286,9 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
             done = read.size <= announced;
         }
         if (!done) {
-            // A trailer beyond the cap or beyond what deflate can make of the blob, or one that lied: count first, so that a small blob claiming a huge record
-            // costs no memory, then inflate into a block of exactly the counted size.
+            // A trailer beyond the cap or beyond what deflate can make of the blob, or one that lied: count first,
+            // so that a small blob claiming a huge record costs no memory, then inflate into a block of exactly the
+            // counted size.
             const Inflated counted = Gunzip(in, recordSize, nullptr, MaxRecordBytes);
             if (counted.overflow || !inflated.Allocate(counted.size)) {
                 formats.clear();
