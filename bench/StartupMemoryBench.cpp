@@ -3,7 +3,8 @@
 // and its VmRSS is read once its main window is mapped and the memory has settled. The time until the window is
 // mapped is the benchmark's time. Needs a display with a window manager, xdotool and xprop. The argument is the
 // number of clips in the history at start (under the stored limit, so nothing is trimmed; the file is warm in the
-// page cache). QM_BENCH_PROGRAM=<path> starts another build of the program.
+// page cache). history_ready_ms is the time until the history is loaded: the program then captures what was on the
+// clipboard at its start. QM_BENCH_PROGRAM=<path> starts another build of the program.
 //
 // GTK keeps what it learnt about the display's OpenGL visuals in the root window's GDK_VISUALS property, and a
 // later GTK program that finds it loads no GL driver. Each start here removes it first, so the figure is that of
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
+#include <wx/wxsqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -109,6 +111,19 @@ const std::filesystem::path& HistoryOf(long clips) {
     return file;
 }
 
+// True once the newest clip of the history at `file` is this text.
+bool HistoryHolds(const std::filesystem::path& file, const std::string& text) {
+    try {
+        wxSQLite3Database db;
+        db.Open(wxString::FromUTF8(file.string()), wxString(), WXSQLITE_OPEN_READONLY);
+        db.SetBusyTimeout(1000);
+        wxSQLite3ResultSet newest = db.ExecuteQuery("SELECT description FROM log ORDER BY id DESC LIMIT 1");
+        return newest.NextRow() && newest.GetAsString(0) == wxString::FromUTF8(text);
+    } catch (const wxSQLite3Exception&) {
+        return false;
+    }
+}
+
 std::string ProgramPath() {
     const char* other = std::getenv("QM_BENCH_PROGRAM");
     return other && *other ? other : QM_PROGRAM_PATH;
@@ -121,6 +136,8 @@ void ResidentMemoryAtStart(benchmark::State& state) {
     }
     double rssMb = 0;
     double peakMb = 0;
+    double readyMs = 0;
+    static int starts = 0;
     for (auto _ : state) {
         qm::bench::TempFolder home;
         std::vector<std::string> env;
@@ -153,6 +170,15 @@ void ResidentMemoryAtStart(benchmark::State& state) {
                 ;
         }
 
+        // On the clipboard at start: the program captures it once its history is loaded (after the size limit is
+        // enforced), so its row tells when the history is ready.
+        const std::string marker = "start-up marker " + std::to_string(++starts);
+        const pid_t owner =
+            Spawn({"sh", "-c", "printf %s '" + marker + "' | exec xclip -quiet -selection clipboard"}, env, true);
+        for (int i = 0; i < 250 && Run({"sh", "-c", "xclip -o -selection clipboard | grep -q '" + marker + "'"}) != 0;
+             ++i)
+            Sleep(20);
+
         Run({"xprop", "-root", "-remove", "GDK_VISUALS"});
         const Clock::time_point start = Clock::now();
         const pid_t pid = Spawn({ProgramPath()}, env, true);
@@ -167,6 +193,15 @@ void ResidentMemoryAtStart(benchmark::State& state) {
                 Sleep(20);
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        bool captured = false;
+        while (mapped && !captured && Clock::now() - start < std::chrono::seconds(60)) {
+            captured = HistoryHolds(data / "vorbel.db", marker);
+            if (!captured)
+                Sleep(10);
+        }
+        readyMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        kill(owner, SIGTERM);
+        waitpid(owner, nullptr, 0);
         // The first paint and GTK's idle work follow the mapping: wait until the figure stays put for half a
         // second (at most five).
         std::optional<long> rss = StatusKb(pid, "VmRSS");
@@ -185,9 +220,14 @@ void ResidentMemoryAtStart(benchmark::State& state) {
             state.SkipWithError("the main window did not appear");
             return;
         }
+        if (!captured) {
+            state.SkipWithError("the clipboard at start was not captured");
+            return;
+        }
         rssMb += *rss / 1024.0;
         peakMb += *peak / 1024.0;
     }
+    state.counters["history_ready_ms"] = benchmark::Counter(readyMs, benchmark::Counter::kAvgIterations);
     state.counters["VmRSS_MB"] = benchmark::Counter(rssMb, benchmark::Counter::kAvgIterations);
     state.counters["VmHWM_MB"] = benchmark::Counter(peakMb, benchmark::Counter::kAvgIterations);
 }

@@ -141,7 +141,8 @@ std::int32_t MyDataProvider::GetCountClipInDatabaseAfterSpecifiedItem(std::int32
 std::int64_t MyDataProvider::GetClipIdSpan() {
     wxCHECK_MSG(db && db->IsOpen(), -1, "Database should be opened");
     try {
-        wxSQLite3ResultSet row = db->ExecuteQuery("SELECT min(id), max(id) FROM log;");
+        // Each on its own: SQLite answers a lone min() or max() from the key, but both in one query read every row.
+        wxSQLite3ResultSet row = db->ExecuteQuery("SELECT (SELECT min(id) FROM log), (SELECT max(id) FROM log);");
         if (!row.NextRow() || row.IsNull(0))
             return 0;
         return row.GetInt64(1).GetValue() - row.GetInt64(0).GetValue() + 1;

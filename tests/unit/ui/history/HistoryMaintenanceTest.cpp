@@ -128,12 +128,14 @@ TEST_F(HistoryTrimTest, NoLimitOrRoomLeftKeepsEverything) {
 TEST_F(HistoryTrimTest, TheFullCountRunsOnlyWhenTheIdsDoNotProveTheHistoryFits) {
     StoreMany(30);
     Exec("DELETE FROM log WHERE id BETWEEN 11 AND 20"); // 20 clips over the ids 1 to 30
-    std::vector<std::string> statements;
+    // Each statement run, with the rows it stepped through one by one.
+    std::vector<std::pair<std::string, int>> statements;
     sqlite3_trace_v2(
-        provider.GetDatabase()->GetHandle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void* stmt, void*) {
-            static_cast<std::vector<std::string>*>(context)->emplace_back(
-                sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        provider.GetDatabase()->GetHandle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void* context, void* p, void*) {
+            auto* stmt = static_cast<sqlite3_stmt*>(p);
+            static_cast<std::vector<std::pair<std::string, int>>*>(context)->emplace_back(
+                sqlite3_sql(stmt), sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0));
             return 0;
         },
         &statements);
@@ -145,9 +147,13 @@ TEST_F(HistoryTrimTest, TheFullCountRunsOnlyWhenTheIdsDoNotProveTheHistoryFits) 
     for (const auto& c : cases) {
         statements.clear();
         TrimHistoryDatabase(provider, c.limit);
-        const bool counted =
-            std::find(statements.begin(), statements.end(), "SELECT count(id) FROM log;") != statements.end();
+        const bool counted = std::any_of(statements.begin(), statements.end(),
+                                         [](const auto& s) { return s.first == "SELECT count(id) FROM log;"; });
         EXPECT_EQ(counted, c.counted) << c.limit;
+        if (!c.counted) {
+            for (const auto& [sql, scanned] : statements)
+                EXPECT_EQ(scanned, 0) << sql << ": the ids must come from the key, not from reading the rows";
+        }
         EXPECT_EQ(Count("SELECT count(*) FROM log"), c.left) << c.limit;
     }
     sqlite3_trace_v2(provider.GetDatabase()->GetHandle(), 0, nullptr, nullptr);
