@@ -5,7 +5,6 @@
 #include "core/history/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/init.h>
 
 #include <cstdlib>
 #include <map>
@@ -54,9 +53,5 @@ BENCHMARK(CountEveryClip)->ArgName("encrypted")->Arg(0)->Arg(1)->Unit(benchmark:
 BENCHMARK(SpanOfTheIds)->ArgName("encrypted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 int main(int argc, char** argv) {
-    wxInitializer init;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::RunBenchmarksWithWx(argc, argv);
 }

@@ -13,7 +13,6 @@
 #include "core/history/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/init.h>
 #include <wx/wxsqlite3.h>
 
 #include <algorithm>
@@ -244,9 +243,5 @@ BENCHMARK(ResidentMemoryAtStart)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    wxInitializer init;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::RunBenchmarksWithWx(argc, argv);
 }
