@@ -1,20 +1,31 @@
-// Resident memory of the program at start: the built program is started on $DISPLAY with a fresh data folder,
+// Resident memory of the program at start: the built program is started on $DISPLAY with a fresh data folder (a
+// configuration that is not a first start's),
 // and its VmRSS is read once its main window is mapped and the memory has settled. The time until the window is
-// mapped is the benchmark's time. Needs a display with a window manager, xdotool and xprop.
+// mapped is the benchmark's time. Needs a display with a window manager, xdotool and xprop. The argument is the
+// number of clips in the history at start (under the stored limit, so nothing is trimmed; the file is warm in the
+// page cache). history_ready_ms is the time until the history is loaded: the program then captures what was on the
+// clipboard at its start. QM_BENCH_PROGRAM=<path> starts another build of the program.
 //
 // GTK keeps what it learnt about the display's OpenGL visuals in the root window's GDK_VISUALS property, and a
 // later GTK program that finds it loads no GL driver. Each start here removes it first, so the figure is that of
 // a program that starts first on the display, as one started with the session may.
 #include "common/BenchSupport.h"
+#include "core/history/MyDataProvider.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/wxsqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -64,7 +75,7 @@ int Run(const std::vector<std::string>& argv) {
 
 bool WindowMapped(pid_t pid) {
     return Run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                "^Quillmere$"}) == 0;
+                "^Quillmere( |$)"}) == 0;
 }
 
 // A line of /proc/PID/status ("VmRSS", "VmHWM") in kB; nullopt when the process is gone.
@@ -81,6 +92,42 @@ void Sleep(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// A history of `clips` clips, made once per size and copied into each start's data folder.
+const std::filesystem::path& HistoryOf(long clips) {
+    static std::map<long, std::unique_ptr<qm::bench::TempFolder>> made;
+    auto& folder = made[clips];
+    if (!folder) {
+        folder = std::make_unique<qm::bench::TempFolder>();
+        MyDataProvider provider;
+        if (!provider.Open(wxString::FromUTF8((folder->Path() / "vorbel.db").string()), ""))
+            std::abort();
+        std::mt19937 random(42);
+        qm::bench::FillHistoryInBulk(provider, static_cast<int>(clips), random);
+        provider.CloseDatabase();
+    }
+    static std::filesystem::path file;
+    file = folder->Path() / "vorbel.db";
+    return file;
+}
+
+// True once the newest clip of the history at `file` is this text.
+bool HistoryHolds(const std::filesystem::path& file, const std::string& text) {
+    try {
+        wxSQLite3Database db;
+        db.Open(wxString::FromUTF8(file.string()), wxString(), WXSQLITE_OPEN_READONLY);
+        db.SetBusyTimeout(1000);
+        wxSQLite3ResultSet newest = db.ExecuteQuery("SELECT description FROM log ORDER BY id DESC LIMIT 1");
+        return newest.NextRow() && newest.GetAsString(0) == wxString::FromUTF8(text);
+    } catch (const wxSQLite3Exception&) {
+        return false;
+    }
+}
+
+std::string ProgramPath() {
+    const char* other = std::getenv("QM_BENCH_PROGRAM");
+    return other && *other ? other : QM_PROGRAM_PATH;
+}
+
 void ResidentMemoryAtStart(benchmark::State& state) {
     if (!std::getenv("DISPLAY") || Run({"xdotool", "version"}) != 0 || Run({"xprop", "-root", "-len", "0"}) != 0) {
         state.SkipWithError("needs $DISPLAY with a window manager, xdotool and xprop");
@@ -88,6 +135,8 @@ void ResidentMemoryAtStart(benchmark::State& state) {
     }
     double rssMb = 0;
     double peakMb = 0;
+    double readyMs = 0;
+    static int starts = 0;
     for (auto _ : state) {
         qm::bench::TempFolder home;
         std::vector<std::string> env;
@@ -101,10 +150,37 @@ void ResidentMemoryAtStart(benchmark::State& state) {
         env.push_back("XDG_DATA_HOME=" + folder + "/data");
         env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
         env.push_back("XDG_CACHE_HOME=" + folder + "/cache");
+        // Not a first start: the setup wizard would come instead of the main window.
+        const std::filesystem::path data = home.Path() / "data" / "Quillmere";
+        std::filesystem::create_directories(data);
+        for (const auto& private_ : {data.parent_path(), data})
+            std::filesystem::permissions(private_, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace);
+        const long clips = state.range(0);
+        std::ofstream(data / "quillmere.cfg")
+            << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nCountStoredItems=" << std::max(50000L, 2 * clips)
+            << "\n[Options/Localization]\nLanguageStr=en\n[Stat]\nWizard=1\n";
+        if (clips > 0) {
+            std::filesystem::copy_file(HistoryOf(clips), data / "vorbel.db");
+            // Warm, as on a second start: read once so the page cache holds it.
+            std::ifstream warm(data / "vorbel.db", std::ios::binary);
+            std::vector<char> buffer(1 << 20);
+            while (warm.read(buffer.data(), static_cast<std::streamsize>(buffer.size())))
+                ;
+        }
+
+        // On the clipboard at start: the program captures it once its history is loaded (after the size limit is
+        // enforced), so its row tells when the history is ready.
+        const std::string marker = "start-up marker " + std::to_string(++starts);
+        const pid_t owner =
+            Spawn({"sh", "-c", "printf %s '" + marker + "' | exec xclip -quiet -selection clipboard"}, env, true);
+        for (int i = 0; i < 250 && Run({"sh", "-c", "xclip -o -selection clipboard | grep -q '" + marker + "'"}) != 0;
+             ++i)
+            Sleep(20);
 
         Run({"xprop", "-root", "-remove", "GDK_VISUALS"});
         const Clock::time_point start = Clock::now();
-        const pid_t pid = Spawn({QM_PROGRAM_PATH}, env, true);
+        const pid_t pid = Spawn({ProgramPath()}, env, true);
         if (pid < 0) {
             state.SkipWithError("the program could not be started");
             return;
@@ -116,6 +192,15 @@ void ResidentMemoryAtStart(benchmark::State& state) {
                 Sleep(20);
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        bool captured = false;
+        while (mapped && !captured && Clock::now() - start < std::chrono::seconds(60)) {
+            captured = HistoryHolds(data / "vorbel.db", marker);
+            if (!captured)
+                Sleep(10);
+        }
+        readyMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        kill(owner, SIGTERM);
+        waitpid(owner, nullptr, 0);
         // The first paint and GTK's idle work follow the mapping: wait until the figure stays put for half a
         // second (at most five).
         std::optional<long> rss = StatusKb(pid, "VmRSS");
@@ -134,21 +219,29 @@ void ResidentMemoryAtStart(benchmark::State& state) {
             state.SkipWithError("the main window did not appear");
             return;
         }
+        if (!captured) {
+            state.SkipWithError("the clipboard at start was not captured");
+            return;
+        }
         rssMb += *rss / 1024.0;
         peakMb += *peak / 1024.0;
     }
+    state.counters["history_ready_ms"] = benchmark::Counter(readyMs, benchmark::Counter::kAvgIterations);
     state.counters["VmRSS_MB"] = benchmark::Counter(rssMb, benchmark::Counter::kAvgIterations);
     state.counters["VmHWM_MB"] = benchmark::Counter(peakMb, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace
 
-// Empty history; sizes of history join once the program shows one.
 BENCHMARK(ResidentMemoryAtStart)
+    ->Arg(0)
+    ->Arg(1000000)
     ->Iterations(1)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qm::bench::RunBenchmarksWithWx(argc, argv);
+}

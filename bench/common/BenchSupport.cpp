@@ -3,6 +3,8 @@
 #include "core/clip/MCContentData.h"
 #include "core/history/MyDataProvider.h"
 
+#include <benchmark/benchmark.h>
+#include <wx/init.h>
 #include <wx/mstream.h>
 
 #include <cstdlib>
@@ -18,6 +20,14 @@ wxString RandomText(std::mt19937& random, size_t length) {
     for (size_t i = 0; i < length; ++i)
         text += letters[pick(random)];
     return text;
+}
+
+int RunBenchmarksWithWx(int argc, char** argv) {
+    wxInitializer init;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 TempFolder::TempFolder() {

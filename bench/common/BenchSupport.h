@@ -14,6 +14,9 @@ namespace qm::bench {
 // Lower-case letters and spaces, `length` characters.
 wxString RandomText(std::mt19937& random, size_t length);
 
+// Runs the benchmarks of the program with wxWidgets initialised (the history provider needs it); main's result.
+int RunBenchmarksWithWx(int argc, char** argv);
+
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
 class TempFolder {
 public:

@@ -2,9 +2,10 @@
 //  - latency from the X server's report of xclip's ownership (seen by a clipboard watcher of this process) to the
 //    row being readable in the history file (checked when inotify says the folder changed, no lock held between
 //    checks), median and p95, with "/Options/CatchSleep" 0 and at its default of 20 ms;
-//  - the share of copies kept, in order, at 150 ms and 300 ms spacing;
+//  - the share of copies kept, in order, at 150 ms and 300 ms spacing, and how many of 200 copies 200 ms apart;
 //  - the share of bursts (five copies 30 ms apart) whose last content ends up as the newest row;
 //  - the program's CPU time per captured clip.
+// The second argument of the latency and rate cases is 1 to run them with a busy loop on every core.
 // Each figure is a counter of one benchmark run; the data folder's file system (tmpfs or not) is printed first.
 // QM_BENCH_PROGRAM=<build>/src/quillmere measures another build of the program (a Release one).
 #include "platform/x11/X11Platform.h"
@@ -195,6 +196,18 @@ private:
     std::unique_ptr<Child> child;
 };
 
+// A shell spinning on every core while it lives (none when `on` is false).
+class CpuLoad {
+public:
+    explicit CpuLoad(bool on) {
+        for (unsigned i = 0; on && i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            spinners.push_back(std::make_unique<Child>(std::vector<std::string>{"sh", "-c", "while :; do :; done"}));
+    }
+
+private:
+    std::vector<std::unique_ptr<Child>> spinners;
+};
+
 // Runs the GUI loop (the clipboard watcher is served from it) for a moment.
 void Pump() {
     wxTheApp->Yield(true);
@@ -242,6 +255,8 @@ void BM_CaptureLatency(benchmark::State& state) {
         return;
     }
     OwnerWatch watch;
+    const CpuLoad load(state.range(1) != 0);
+    const double cpuBefore = program.CpuMs();
     const int notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     inotify_add_watch(notify, program.DataFolder().c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE);
     std::vector<double> latencies;
@@ -283,19 +298,22 @@ void BM_CaptureLatency(benchmark::State& state) {
         state.SetIterationTime(1);
     }
     close(notify);
+    state.counters["cpu_ms_per_clip"] = (program.CpuMs() - cpuBefore) / std::max<double>(1, sample);
     state.counters["median_ms"] = Percentile(latencies, 0.5);
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
     state.counters["samples"] = static_cast<double>(latencies.size());
 }
 
-// Copies `count` texts `spacingMs` apart; the share kept in order, and the program's CPU ms per kept clip.
+// Copies `count` texts `spacingMs` apart (arguments: spacing, load, count); the share and number kept in order, and
+// the program's CPU ms per kept clip.
 void BM_CaptureRate(benchmark::State& state) {
     Program program(20);
     if (!program.Ready()) {
         state.SkipWithError("the program did not start");
         return;
     }
-    const int count = 30;
+    const CpuLoad load(state.range(1) != 0);
+    const int count = static_cast<int>(state.range(2));
     const auto spacing = std::chrono::milliseconds(state.range(0));
     double kept = 0;
     double cpuPerClip = 0;
@@ -309,6 +327,9 @@ void BM_CaptureRate(benchmark::State& state) {
             std::this_thread::sleep_until(start + spacing * i);
             expected.push_back("rate " + std::to_string(state.range(0)) + " " + std::to_string(i));
             owners.push_back(Copy(expected.back()));
+            // Each copy owns the clipboard until the next one; the older xclips have ended.
+            if (owners.size() > 3)
+                owners.erase(owners.begin());
         }
         std::this_thread::sleep_for(1500ms);
         std::vector<std::string> titles = program.Titles();
@@ -327,6 +348,7 @@ void BM_CaptureRate(benchmark::State& state) {
         cpuPerClip = titles.empty() ? 0 : (program.CpuMs() - cpuBefore) / static_cast<double>(titles.size());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
+    state.counters["kept"] = kept;
     state.counters["kept_pct"] = 100.0 * kept / count;
     state.counters["cpu_ms_per_clip"] = cpuPerClip;
 }
@@ -360,8 +382,21 @@ void BM_BurstFinalContent(benchmark::State& state) {
     state.counters["final_content_pct"] = 100.0 * right / bursts;
 }
 
-BENCHMARK(BM_CaptureLatency)->Arg(0)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaptureRate)->Arg(150)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureLatency)
+    ->Args({0, 0})
+    ->Args({20, 0})
+    ->Args({0, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureRate)
+    ->Args({150, 0, 30})
+    ->Args({300, 0, 30})
+    ->Args({200, 0, 200})
+    ->Args({200, 1, 200})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BurstFinalContent)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 // history database, what xev reports.
 #include <gtest/gtest.h>
 
+#include "common/HistoryTexts.h"
 #include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
@@ -73,23 +74,6 @@ bool LockIsOn(const std::string& name) {
     const std::string out = RunCommand({"xset", "q"}).value_or("");
     const auto at = out.find(name + ":");
     return at != std::string::npos && out.compare(out.find_first_not_of(' ', at + name.size() + 1), 2, "on") == 0;
-}
-
-// The texts of the history, oldest first.
-std::vector<std::string> HistoryTexts() {
-    std::vector<std::string> texts;
-    try {
-        wxSQLite3Database db;
-        db.Open(wxString::FromUTF8((ProgramDataFolder() / "vorbel.db").string()), wxEmptyString,
-                WXSQLITE_OPEN_READONLY);
-        db.SetBusyTimeout(2000);
-        wxSQLite3ResultSet r = db.ExecuteQuery("SELECT description FROM log ORDER BY id");
-        while (r.NextRow())
-            texts.push_back(r.GetAsString(0).utf8_string());
-    } catch (const wxSQLite3Exception&) {
-        texts.clear();
-    }
-    return texts;
 }
 
 class HotkeysE2ETest : public testing::Test {

@@ -1,6 +1,6 @@
 // A clipboard owner for tests: offers any targets with given values, or misbehaves on request.
 //   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] [--slow=MS] [--trickle=BYTES/MS]
-//                 [--owner-title=T] [--shown-window=T] target=value|target=@file ...
+//                 [--owner-title=T] [--shown-window=T] [--reassert] target=value|target=@file ...
 // --silent owns the clipboard and never answers a request, as a hung program would.
 // --slow=MS answers every request MS milliseconds late.
 // With --slow or --trickle it prints "asked" on each request it receives.
@@ -9,11 +9,14 @@
 // A value "@file" is the content of that file.
 // --owner-title=T gives the hidden window that owns the clipboard a title; --shown-window=T shows a window of that
 // title beside it.
+// --reassert empties the clipboard on SIGUSR1 and takes it again 10 ms later, as LibreOffice does on a copy while it
+// owns the clipboard; each data answer then ends in a count of the answers, so two reads differ.
 // Prints "ready" once it owns CLIPBOARD; ends when another program takes the clipboard or after a minute.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +101,7 @@ std::string ValueOf(const std::string& text) {
     return content;
 }
 
+volatile std::sig_atomic_t reassertWanted = 0;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
     int delayMs = 0;
     std::size_t trickleBytes = 0;
     int trickleMs = 0;
+    bool vary = false;
+    int answers = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--many=", 0) == 0) {
@@ -133,6 +139,14 @@ int main(int argc, char** argv) {
             trickleMs = slash == std::string::npos ? 0 : std::atoi(arg.c_str() + slash + 1);
             if (trickleBytes == 0)
                 return 2;
+        } else if (arg == "--reassert") {
+            vary = true;
+            std::signal(SIGUSR1, [](int) { reassertWanted = 1; });
+            // A test runner may have started us with it blocked.
+            sigset_t usr1;
+            sigemptyset(&usr1);
+            sigaddset(&usr1, SIGUSR1);
+            sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
         } else {
             auto eq = arg.find('=');
             if (eq == std::string::npos)
@@ -162,7 +176,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int clearsToIgnore = 0;
     while (std::chrono::steady_clock::now() < end) {
+        if (reassertWanted) {
+            reassertWanted = 0;
+            XSetSelectionOwner(dpy, clipboard, None, CurrentTime);
+            XFlush(dpy);
+            ++clearsToIgnore; // giving it up tells us we lost it
+            usleep(10000);
+            XSetSelectionOwner(dpy, clipboard, w, CurrentTime);
+            XFlush(dpy);
+        }
         if (!XPending(dpy)) {
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
             poll(&p, 1, 100);
@@ -170,6 +194,10 @@ int main(int argc, char** argv) {
         }
         XEvent ev;
         XNextEvent(dpy, &ev);
+        if (ev.type == SelectionClear && clearsToIgnore > 0) {
+            --clearsToIgnore;
+            continue;
+        }
         if (ev.type == SelectionClear)
             break;
         if (ev.type != SelectionRequest || silent)
@@ -206,10 +234,12 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < atoms.size(); ++i) {
                 if (atoms[i] != req.target)
                     continue;
-                const std::string& value = offered[i].second;
+                std::string value = offered[i].second;
+                if (vary)
+                    value += " #" + std::to_string(++answers);
                 if (trickleBytes > 0) {
                     StartIncrementally(dpy, req, property, value.size());
-                    trickled = &value;
+                    trickled = &offered[i].second;
                     reply.xselection.property = property;
                     break;
                 }

@@ -6,8 +6,6 @@
 #include "core/clip/StandardClipboardFormats.h"
 #include "core/clip/Utf16Text.h"
 
-#include <wx/zstream.h>
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+// Deflate makes at most about 1032 bytes of one compressed byte (258 bytes from a match of a bit or two).
+constexpr std::size_t kMaxDeflateRatio = 1032;
 
 // A byte block for inflated data that reports allocation failure instead of aborting.
 class InflateBuffer {
@@ -94,19 +95,104 @@ void PutU32(std::uint8_t* p, std::uint32_t v) {
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-bool WriteAll(wxOutputStream& out, const void* bytes, std::size_t size) {
-    if (size == 0)
-        return true;
-    out.Write(bytes, size);
-    return out.LastWrite() == size && out.IsOk();
-}
+// Where the record goes: the stream itself, or a gzip compressor in front of it.
+class StreamSink {
+public:
+    explicit StreamSink(wxOutputStream& out) : out(out) {}
+    bool Put(const void* bytes, std::size_t size) {
+        if (size == 0)
+            return true;
+        out.Write(bytes, size);
+        return out.LastWrite() == size && out.IsOk();
+    }
+
+private:
+    wxOutputStream& out;
+};
+
+// One deflate state for every clip this thread stores, reset between clips: making one allocates some 270 kB, and
+// freeing it again after every clip made the C library give the heap back to the system and take it again each time.
+// The bytes are those of zlib's deflateInit2 at the default level with the gzip header, as wxZlibOutputStream makes.
+struct DeflateState {
+    z_stream zs{};
+    bool ready = false;
+    std::vector<std::uint8_t> chunk;
+    ~DeflateState() {
+        if (ready)
+            deflateEnd(&zs);
+    }
+};
+
+class GzipSink {
+public:
+    explicit GzipSink(wxOutputStream& out) : out(out), state(Reused()) {
+        if (state.ready) {
+            ok = deflateReset(&state.zs) == Z_OK;
+        } else {
+            state.zs = z_stream{};
+            state.ready = ok = deflateInit2(&state.zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                                            Z_DEFAULT_STRATEGY) == Z_OK;
+            state.chunk.resize(64 * 1024);
+        }
+    }
+    GzipSink(const GzipSink&) = delete;
+    GzipSink& operator=(const GzipSink&) = delete;
+
+    bool Put(const void* bytes, std::size_t size) {
+        const auto* in = static_cast<const std::uint8_t*>(bytes);
+        while (ok && size > 0) {
+            // zlib counts in 32-bit chunks.
+            const std::size_t part = std::min<std::size_t>(size, std::numeric_limits<uInt>::max());
+            ok = Deflate(in, part, Z_NO_FLUSH);
+            in += part;
+            size -= part;
+        }
+        return ok;
+    }
+    // Ends the deflate stream and writes the gzip trailer.
+    bool Finish() {
+        ok = ok && Deflate(nullptr, 0, Z_FINISH);
+        return ok;
+    }
+
+private:
+    static DeflateState& Reused() {
+        thread_local DeflateState state;
+        return state;
+    }
+
+    bool Deflate(const std::uint8_t* in, std::size_t size, int flush) {
+        z_stream& zs = state.zs;
+        zs.next_in = const_cast<Bytef*>(in);
+        zs.avail_in = static_cast<uInt>(size);
+        for (;;) {
+            zs.next_out = state.chunk.data();
+            zs.avail_out = static_cast<uInt>(state.chunk.size());
+            const int rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR)
+                return false;
+            const std::size_t made = state.chunk.size() - zs.avail_out;
+            if (made > 0) {
+                out.Write(state.chunk.data(), made);
+                if (out.LastWrite() != made || !out.IsOk())
+                    return false;
+            }
+            if (flush == Z_FINISH ? rc == Z_STREAM_END : zs.avail_in == 0 && zs.avail_out != 0)
+                return true;
+        }
+    }
+
+    wxOutputStream& out;
+    DeflateState& state;
+    bool ok = false;
+};
 
 // Writes the uncompressed record.
-bool WriteRecord(wxOutputStream& out, const std::vector<std::shared_ptr<MCFormatData>>& formats) {
+template <class Sink> bool WriteRecord(Sink& out, const std::vector<std::shared_ptr<MCFormatData>>& formats) {
     std::uint8_t head[4];
     PutU16(head, 1);
     PutU16(head + 2, static_cast<std::uint16_t>(formats.size()));
-    if (!WriteAll(out, head, sizeof head))
+    if (!out.Put(head, sizeof head))
         return false;
     for (const auto& format : formats) {
         const wxScopedCharBuffer name = format->name.utf8_str();
@@ -114,8 +200,8 @@ bool WriteRecord(wxOutputStream& out, const std::vector<std::shared_ptr<MCFormat
         PutU32(fields, format->id);
         PutU32(fields + 4, static_cast<std::uint32_t>(format->Size()));
         PutU32(fields + 8, static_cast<std::uint32_t>(name.length()));
-        if (!WriteAll(out, fields, sizeof fields) || !WriteAll(out, name.data(), name.length()) ||
-            !WriteAll(out, format->Bytes(), format->Size()))
+        if (!out.Put(fields, sizeof fields) || !out.Put(name.data(), name.length()) ||
+            !out.Put(format->Bytes(), format->Size()))
             return false;
     }
     return true;
@@ -167,14 +253,13 @@ bool MCContentDataBase::SaveToStream(wxOutputStream& out, bool compress) const {
     }
     if (recordBytes > MaxRecordBytes)
         return false;
-    if (!compress)
-        return WriteRecord(out, formats);
-
-    wxZlibOutputStream gzip(out, -1, wxZLIB_GZIP);
-    bool ok = WriteRecord(gzip, formats);
-    // Close finishes the deflate stream and writes the gzip trailer.
-    ok = gzip.Close() && ok;
-    return ok && out.IsOk();
+    if (!compress) {
+        StreamSink sink(out);
+        return WriteRecord(sink, formats);
+    }
+    GzipSink gzip(out);
+    const bool ok = WriteRecord(gzip, formats);
+    return gzip.Finish() && ok && out.IsOk();
 }
 
 bool MCContentDataBase::LoadFromBuffer(const wxMemoryBuffer& blob, bool compressed) {
@@ -188,19 +273,22 @@ bool MCContentDataBase::LoadFromBuffer(const void* bytes, std::size_t size, bool
     std::size_t recordSize = bytes ? size : 0;
     if (compressed) {
         const auto* in = static_cast<const std::uint8_t*>(bytes);
-        // The gzip trailer announces the size (modulo 4 GB): within the cap, one pass into a block of that size
-        // (one byte more shows a trailer that says too little). Pages are only used as far as bytes come.
+        // The gzip trailer announces the size (modulo 4 GB): within the cap and within what the compressed bytes
+        // can inflate to, one pass into a block of that size (one byte more shows a trailer that says too little).
+        // Pages are only used as far as bytes come.
         const std::size_t announced = recordSize >= 18 ? qm::PeekU32(in + recordSize - 4) : 0;
         bool done = false;
-        if (announced <= MaxRecordBytes && inflated.Allocate(announced + 1)) {
+        if (announced <= MaxRecordBytes && announced <= recordSize * kMaxDeflateRatio &&
+            inflated.Allocate(announced + 1)) {
             const Inflated read = Gunzip(in, recordSize, inflated.Data(), announced + 1);
             inflated.size = read.size;
             complete = read.ended;
             done = read.size <= announced;
         }
         if (!done) {
-            // A trailer beyond the cap, or one that lied: count first, so that a small blob claiming a huge record
-            // costs no memory, then inflate into a block of exactly the counted size.
+            // A trailer beyond the cap or beyond what deflate can make of the blob, or one that lied: count first,
+            // so that a small blob claiming a huge record costs no memory, then inflate into a block of exactly the
+            // counted size.
             const Inflated counted = Gunzip(in, recordSize, nullptr, MaxRecordBytes);
             if (counted.overflow || !inflated.Allocate(counted.size)) {
                 formats.clear();

@@ -75,7 +75,14 @@ bool MyDataProvider::Open(const wxString& path, const wxString& key) {
 
 void MyDataProvider::ReKey(const wxString& newKey) {
     wxASSERT_MSG(db && db->IsOpen(), "Database should be opened");
+    // Every page is rewritten: no statement of ours stays prepared across it.
+    insertStatement.reset();
     RekeyConnection(newKey);
+}
+
+void MyDataProvider::CloseDatabase() {
+    insertStatement.reset();
+    MyDataProviderBase::CloseDatabase();
 }
 
 void MyDataProvider::ProcessDatabaseAndFillUrlField() {

@@ -27,6 +27,9 @@ public:
     // False (provider closed) on any failure; a wrong or missing key is not logged.
     bool Open(const wxString& path, const wxString& key) override;
 
+    // Finalizes the statements kept for the connection, then closes it.
+    void CloseDatabase() override;
+
     // Re-encrypts the open database with `newKey` ("" decrypts); a failure reaches the caller as an exception.
     void ReKey(const wxString& newKey) override;
 
@@ -66,6 +69,9 @@ public:
     std::int32_t GetCountClipInDatabase(const std::shared_ptr<FilterHelper>& filter);
     std::int32_t GetCountClipInDatabaseAfterSpecifiedItem(std::int32_t clipId,
                                                           const std::shared_ptr<FilterHelper>& filter);
+    // max(id) - min(id) + 1 over the stored clips, a bound of their count that the primary key answers without
+    // reading the table; 0 when there are none, -1 on failure.
+    std::int64_t GetClipIdSpan();
     std::int32_t GetCountNotStarredClipInDatabase();
     std::int32_t GetCountStarredClipInDatabase();
 
@@ -139,4 +145,8 @@ public:
 
     // Fills the text fields of the preview record; false when the clip is missing. Silent.
     bool GetClipPreviewData(std::int32_t clipId, ClipPreviewData& preview);
+
+private:
+    // The insert of every captured clip, prepared once per connection (null until the first one).
+    std::unique_ptr<wxSQLite3Statement> insertStatement;
 };

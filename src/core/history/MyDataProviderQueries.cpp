@@ -138,6 +138,20 @@ std::int32_t MyDataProvider::GetCountClipInDatabaseAfterSpecifiedItem(std::int32
     }
 }
 
+std::int64_t MyDataProvider::GetClipIdSpan() {
+    wxCHECK_MSG(db && db->IsOpen(), -1, "Database should be opened");
+    try {
+        // Each on its own: SQLite answers a lone min() or max() from the key, but both in one query read every row.
+        wxSQLite3ResultSet row = db->ExecuteQuery("SELECT (SELECT min(id) FROM log), (SELECT max(id) FROM log);");
+        if (!row.NextRow() || row.IsNull(0))
+            return 0;
+        return row.GetInt64(1).GetValue() - row.GetInt64(0).GetValue() + 1;
+    } catch (const wxSQLite3Exception& e) {
+        wxLogError("GetClipIdSpan Error (%d): %s", e.GetErrorCode() & 0xFF, e.GetMessage());
+        return -1;
+    }
+}
+
 std::int32_t MyDataProvider::GetCountNotStarredClipInDatabase() {
     wxCHECK_MSG(db && db->IsOpen(), 0, "Database should be opened");
     try {

@@ -379,9 +379,9 @@ void CHFrame::ShowStatistics() {
 
 // ---- Capture ----
 
-void CHFrame::CaptureClipboard() {
+qm::platform::WindowId CHFrame::CaptureClipboard() {
     if (!IsDatabaseOpen())
-        return;
+        return 0;
     const qm::LiveOptions& live = qm::GetLiveOptions();
     CaptureState state{smartCapture, skipDuplicateCheck};
     CaptureSettings settings{live.MonitorClipBoard, live.CatchSleep, loadingCapture};
@@ -395,7 +395,7 @@ void CHFrame::CaptureClipboard() {
     smartCapture = state.smart;
     skipDuplicateCheck = state.skipDuplicateCheck;
     if (result.id == -1)
-        return;
+        return result.owner;
 
     quickCopyId = result.id;
     quickCopyPosition = 1;
@@ -406,6 +406,7 @@ void CHFrame::CaptureClipboard() {
             PopupMenuAtScreenPoint(*pSmartCaptureMenu, GetHistoryTabHost().GetCaretPosition(), this);
     }
     smartCapturedId = 0;
+    return result.owner;
 }
 
 bool CHFrame::ArmSmartCapture() {

@@ -147,8 +147,9 @@ public:
     // The developer's summary of the focused clip and the list.
     void ShowStatistics();
 
-    // Capture: called by the main window for each accepted clipboard change, and once by LoadDatabase.
-    void CaptureClipboard();
+    // Capture: called by the main window for each accepted clipboard change, and once by LoadDatabase. Returns the
+    // owner window whose content was read (0 when none).
+    qm::platform::WindowId CaptureClipboard();
     // Arms a Smart Capture and copies the selection of the application in front (the Smart Capture hotkey). False
     // when the history is not open, the application is excluded, or the modifier keys stay down.
     bool ArmSmartCapture();

@@ -36,7 +36,11 @@ CaptureResult CaptureIntoHistory(MyDataProvider& provider, DuplicateCheckList* d
     MCContentData clip;
     {
         MyClipboardBase clipboard(hooks.owner);
-        clip.GetFromClipboard(clipboard);
+        // Opened here so the owner is that of the very content read (the listener tells a re-offer by it).
+        if (clipboard.Open()) {
+            result.owner = clipboard.GetClipboardOwner();
+            clip.GetFromClipboard(clipboard);
+        }
     } // closes the clipboard
     // Nothing accepted, an excluded application, an honoured marker, or a clipboard that could not be read.
     if (clip.formats.empty())

@@ -3,6 +3,8 @@
 // functions over the provider and the platform's clipboard, so tests run them on the fake platform.
 #pragma once
 
+#include "platform/api/PlatformTypes.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -53,6 +55,7 @@ struct CaptureResult {
     bool smart = false;     // this was the Smart Capture
     std::int32_t id = -1;   // the stored clip, -1 when nothing was stored
     bool attempted = false; // the clipboard was read
+    platform::WindowId owner = 0; // the owner window whose content was read (0 when none or not read)
 };
 
 // Runs one capture on an open history: decides Smart Capture, stops when monitoring is off (unless smart), waits

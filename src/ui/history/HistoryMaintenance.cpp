@@ -14,6 +14,10 @@ namespace qm::history {
 void TrimHistoryDatabase(MyDataProvider& provider, long countStoredItems) {
     if (countStoredItems == 0 || !provider.IsOpen())
         return;
+    // Counting a large history reads all of it (seconds at start on a cold disk); the ids bound the count for free.
+    const std::int64_t span = provider.GetClipIdSpan();
+    if (span >= 0 && span <= countStoredItems)
+        return;
     const long count = provider.GetCountClipInDatabase(nullptr);
     if (countStoredItems < count)
         provider.DeleteNOldRecord(static_cast<std::int32_t>(count - countStoredItems));

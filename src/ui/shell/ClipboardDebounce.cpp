@@ -16,14 +16,22 @@ bool IsOutsideClipboardWindow(std::uint32_t now, std::uint32_t lastTick) {
 ClipboardDebounce::ClipboardDebounce(bool& armed, std::uint32_t& lastTick, Hooks hooks)
     : armed(armed), lastTick(lastTick), hooks(std::move(hooks)) {}
 
-void ClipboardDebounce::OnClipboardChange(bool ours) {
+void ClipboardDebounce::OnClipboardChange(bool ours, platform::WindowId owner) {
+    const bool emptiedBefore = lastChangeEmptied;
+    lastChangeEmptied = !ours && owner == 0;
     if (armed && IsOutsideClipboardWindow(hooks.now(), lastTick)) {
         Capture();
         return;
     }
     // Dropped. Our own write (a paste, a restore) must not come back as a clip; another program's change must.
-    if (!ours)
-        ScheduleRetry();
+    // An emptied clipboard has nothing to capture, and whoever takes it next is a change of its own. An owner that
+    // takes it back right after emptying it re-offers what the last capture read (LibreOffice does so on every
+    // copy, rendering different bytes each time): capturing it again would make one copy two clips.
+    if (ours || lastChangeEmptied)
+        return;
+    if (emptiedBefore && owner != 0 && owner == capturedOwner)
+        return;
+    ScheduleRetry();
 }
 
 void ClipboardDebounce::OnRetry() {
@@ -43,10 +51,11 @@ void ClipboardDebounce::Capture() {
     }
     armed = false;
     ++captures;
-    if (hooks.capture)
-        hooks.capture();
+    // Taken before the capture: a copy made while it runs is a change of its own that must not fall in the window.
+    const std::uint32_t start = hooks.now();
+    capturedOwner = hooks.capture ? hooks.capture() : 0;
     const long compensator = hooks.compensator ? hooks.compensator() : 0;
-    lastTick = hooks.now() - static_cast<std::uint32_t>(compensator);
+    lastTick = start - static_cast<std::uint32_t>(compensator);
     armed = true;
 }
 

@@ -265,7 +265,7 @@ void MainFrame::InitDialog() {
     ClipboardListenerArmed = true;
     qm::shell::ClipboardDebounce::Hooks hooks;
     hooks.now = [this] { return tickSource(); };
-    hooks.capture = [this] { RunCaptureOfHistoryTab(); };
+    hooks.capture = [this] { return RunCaptureOfHistoryTab(); };
     hooks.compensator = [] { return qm::GetLiveOptions().CatchBufferDelayCompensator; };
     hooks.scheduleRetry = [this](int ms) { clipboardRetryTimer.StartOnce(ms); };
     hooks.cancelRetry = [this] { clipboardRetryTimer.Stop(); };

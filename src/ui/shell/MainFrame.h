@@ -182,7 +182,7 @@ public:
     std::function<std::uint32_t()> tickSource;
 
 private:
-    void RunCaptureOfHistoryTab();
+    qm::platform::WindowId RunCaptureOfHistoryTab();
     void SyncCurrentTab();
     void MarkIconized(bool value) { markedIconized = value; }
     void HideForGood();

@@ -45,7 +45,7 @@ wxRect NearestDisplay(const wxPoint& point, bool clientArea) {
 
 void MainFrame::OnClipboardUpdate(const qm::platform::ClipboardChange& change) {
     if (debounce)
-        debounce->OnClipboardChange(change.ours);
+        debounce->OnClipboardChange(change.ours, change.owner);
 }
 
 void MainFrame::OnClipboardRetry() {
@@ -53,9 +53,8 @@ void MainFrame::OnClipboardRetry() {
         debounce->OnRetry();
 }
 
-void MainFrame::RunCaptureOfHistoryTab() {
-    if (pHistoryTab)
-        pHistoryTab->CaptureClipboard();
+qm::platform::WindowId MainFrame::RunCaptureOfHistoryTab() {
+    return pHistoryTab ? pHistoryTab->CaptureClipboard() : 0;
 }
 
 // ---- The paste target ----

@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -164,6 +166,24 @@ TEST(StoredClipFormat, RoundTripKeepsEveryByteNameAndOrder) {
     EXPECT_GE(GetFormatIdByName(UnknownFormatName), FirstRegisteredFormatId);
 }
 
+TEST(StoredClipFormat, CompressedBlobIsZlibsGzipOfTheRecordClipAfterClip) {
+    // The compressor is kept between clips: every blob must still be exactly what a fresh one makes of its record
+    // (the duplicate check and existing databases compare these bytes), also after a large clip.
+    std::mt19937 random(7);
+    Bytes large(3u << 20);
+    for (auto& b : large)
+        b = static_cast<std::uint8_t>("abcdefgh  "[random() % 10]);
+    MCContentDataBase big;
+    big.AddFormat(Format("CF_DIB", large));
+    MCContentDataBase empty;
+    const auto hi = MakeTextContent("Hi");
+    for (const MCContentDataBase* clip : {hi.get(), &big, &empty, hi.get()}) {
+        const Bytes record = Save(*clip, false);
+        for (int again = 0; again < 2; ++again)
+            EXPECT_EQ(Save(*clip, true), Gzip(record)) << record.size() << " bytes, " << again;
+    }
+}
+
 TEST(StoredClipFormat, EmptyClipIsVersionAndZeroCount) {
     MCContentDataBase empty;
     EXPECT_EQ(Save(empty, false), (Bytes{1, 0, 0, 0}));
@@ -242,6 +262,40 @@ TEST(StoredClipFormat, BlobInflatingBeyondTheLargestRecordIsRefused) {
     EXPECT_FALSE(damaged.LoadFromBuffer(small2.data(), small2.size(), true));
     ASSERT_EQ(damaged.formats.size(), 1u);
     EXPECT_EQ(damaged.formats[0]->Size(), 3u << 20);
+}
+
+namespace {
+
+// The largest virtual size this process has had, in kB.
+long VmPeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmPeak:", 0) == 0)
+            return std::strtol(line.c_str() + 7, nullptr, 10);
+    return -1;
+}
+
+} // namespace
+
+TEST(StoredClipFormatDeathTest, ATrailerClaimingMoreThanTheBytesCanHoldReservesNothingForIt) {
+    // A damaged row of a few dozen bytes whose trailer claims 700 MB (within the cap): deflate cannot make that of
+    // so few bytes, so no block of the claimed size may be asked for. Run alone, so the process's peak is its own.
+    Bytes blob = Save(*MakeTextContent("a few words"), true);
+    ASSERT_LT(blob.size(), 200u);
+    blob.resize(blob.size() - 4);
+    PutU32(blob, 700u << 20);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const long before = VmPeakKb();
+            MCContentDataBase clip;
+            const bool loaded = clip.LoadFromBuffer(blob.data(), blob.size(), true);
+            const long grown = VmPeakKb() - before;
+            std::fprintf(stderr, "grown %ld kB\n", grown);
+            _exit(before > 0 && grown < 100 * 1024 && !loaded ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(StoredClipFormat, RefusesToWriteARecordLargerThanTheLargestStoredOne) {

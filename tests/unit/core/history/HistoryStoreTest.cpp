@@ -139,6 +139,24 @@ TEST_F(HistoryStore, IdsAreNeverReused) {
     EXPECT_EQ(Store("c"), 3);
 }
 
+TEST_F(HistoryStore, StoringGoesOnAcrossARekeyAVacuumAndIntoTheNextFileOpened) {
+    // The insert is prepared once per connection: it must follow the provider to each one.
+    EXPECT_EQ(Store("one"), 1);
+    provider.ReKey("secret");
+    EXPECT_EQ(Store("two"), 2);
+    ASSERT_TRUE(provider.VacuumDB());
+    EXPECT_EQ(Store("three"), 3);
+    ASSERT_TRUE(provider.Open(wxString::FromUTF8((MakeTempDir("other") / "vorbel.db").string()), ""));
+    EXPECT_EQ(Store("elsewhere"), 1);
+    provider.CloseDatabase();
+    ASSERT_TRUE(provider.Open(path, "secret"));
+    wxSQLite3ResultSet rows = provider.GetDatabase()->ExecuteQuery("SELECT description FROM log ORDER BY id");
+    std::vector<wxString> descriptions;
+    while (rows.NextRow())
+        descriptions.push_back(rows.GetString(0));
+    EXPECT_EQ(descriptions, (std::vector<wxString>{"one", "two", "three"}));
+}
+
 TEST_F(HistoryStore, RefusedPreconditionsAndFailuresStoreNothing) {
     AssertCapture asserts;
     LogCapture log;

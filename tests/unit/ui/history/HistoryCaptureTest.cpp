@@ -80,6 +80,7 @@ TEST_F(HistoryCaptureTest, StoresTheClipWithItsSourceAfterTheCatchSleep) {
     EXPECT_EQ(clip->type, ClipTypeText);
     EXPECT_EQ(CurrentFormatFilter, &policy) << "the tab's policy read the clipboard";
     EXPECT_FALSE(fake->clipboard.IsOpen()) << "closed after reading";
+    EXPECT_EQ(r.owner, kOwner) << "the window whose content was read, for the listener";
 }
 
 TEST_F(HistoryCaptureTest, SmartCaptureWindowOnTheUnsignedTick) {

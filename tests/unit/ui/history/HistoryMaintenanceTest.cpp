@@ -10,6 +10,9 @@
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -120,6 +123,40 @@ TEST_F(HistoryTrimTest, NoLimitOrRoomLeftKeepsEverything) {
     EXPECT_EQ(provider.deletedSinceVacuum, 0);
     TrimHistoryDatabase(provider, 29);
     EXPECT_EQ(Count("SELECT count(*) FROM log"), 29);
+}
+
+TEST_F(HistoryTrimTest, TheFullCountRunsOnlyWhenTheIdsDoNotProveTheHistoryFits) {
+    StoreMany(30);
+    Exec("DELETE FROM log WHERE id BETWEEN 11 AND 20"); // 20 clips over the ids 1 to 30
+    // Each statement run, with the rows it stepped through one by one.
+    std::vector<std::pair<std::string, int>> statements;
+    sqlite3_trace_v2(
+        provider.GetDatabase()->GetHandle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void* context, void* p, void*) {
+            auto* stmt = static_cast<sqlite3_stmt*>(p);
+            static_cast<std::vector<std::pair<std::string, int>>*>(context)->emplace_back(
+                sqlite3_sql(stmt), sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0));
+            return 0;
+        },
+        &statements);
+    const struct {
+        long limit;
+        bool counted;
+        int left;
+    } cases[] = {{100, false, 20}, {30, false, 20}, {29, true, 20}, {20, true, 20}, {15, true, 15}};
+    for (const auto& c : cases) {
+        statements.clear();
+        TrimHistoryDatabase(provider, c.limit);
+        const bool counted = std::any_of(statements.begin(), statements.end(),
+                                         [](const auto& s) { return s.first == "SELECT count(id) FROM log;"; });
+        EXPECT_EQ(counted, c.counted) << c.limit;
+        if (!c.counted) {
+            for (const auto& [sql, scanned] : statements)
+                EXPECT_EQ(scanned, 0) << sql << ": the ids must come from the key, not from reading the rows";
+        }
+        EXPECT_EQ(Count("SELECT count(*) FROM log"), c.left) << c.limit;
+    }
+    sqlite3_trace_v2(provider.GetDatabase()->GetHandle(), 0, nullptr, nullptr);
 }
 
 TEST_F(HistoryTrimTest, VacuumAfterThreeMinutesOnlyAboveFiveHundredDeletions) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct Listener {
         hooks.capture = [this] {
             captured.push_back(clipboard);
             now += this->captureTakes;
+            return owner;
         };
         hooks.compensator = [this] { return this->compensator; };
         hooks.scheduleRetry = [this](int ms) { retryAt = now + static_cast<std::uint32_t>(ms); };
@@ -28,21 +30,30 @@ struct Listener {
         debounce.emplace(armed, lastTick, hooks);
     }
 
-    // Another program (or we) put `content` on the clipboard at the current time.
-    void Change(const std::string& content, bool ours = false) {
+    // Another program (or we) put `content` on the clipboard at the current time, from window `by`.
+    void Change(const std::string& content, bool ours = false, qm::platform::WindowId by = 7) {
         clipboard = content;
-        debounce->OnClipboardChange(ours);
+        owner = by;
+        debounce->OnClipboardChange(ours, by);
+    }
+    // The owner empties the clipboard.
+    void Empty() {
+        clipboard.clear();
+        owner = 0;
+        debounce->OnClipboardChange(false, 0);
     }
 
-    // Moves the clock, firing the retry when it comes due.
+    // Moves the clock, firing the retry when it comes due (a capture moves it on too, and it never goes back).
     void Advance(std::uint32_t ms) {
         const std::uint32_t end = now + ms;
         while (retryAt && static_cast<std::int32_t>(*retryAt - end) <= 0) {
-            now = *retryAt;
+            if (static_cast<std::int32_t>(*retryAt - now) > 0)
+                now = *retryAt;
             retryAt.reset();
             debounce->OnRetry();
         }
-        now = end;
+        if (static_cast<std::int32_t>(end - now) > 0)
+            now = end;
     }
 
     bool armed = true;
@@ -51,6 +62,7 @@ struct Listener {
     long compensator;
     std::uint32_t captureTakes;
     std::string clipboard;
+    qm::platform::WindowId owner = 0;
     std::vector<std::string> captured;
     std::optional<std::uint32_t> retryAt;
     std::optional<ClipboardDebounce> debounce;
@@ -89,10 +101,10 @@ TEST(ClipboardDebounce, AChange149MillisecondsAfterTheLastCaptureWaitsAnd150IsCa
 }
 
 TEST(ClipboardDebounce, TheCompensatorShortensTheWindowAfterTheCapture) {
-    // The capture itself takes 20 ms; the window counts from its end, moved back by the compensator.
+    // The capture itself takes 20 ms; the window counts from its start, moved back by the compensator.
     Listener l(5000, 100, 20);
     l.Change("a");
-    EXPECT_EQ(l.lastTick, 5000u + 20u - 100u);
+    EXPECT_EQ(l.lastTick, 5000u - 100u);
     l.Advance(60);
     l.Change("b");
     EXPECT_EQ(l.captured, (std::vector<std::string>{"a", "b"}));
@@ -100,7 +112,7 @@ TEST(ClipboardDebounce, TheCompensatorShortensTheWindowAfterTheCapture) {
 
     Listener without(5000, 0, 20);
     without.Change("a");
-    EXPECT_EQ(without.lastTick, 5020u);
+    EXPECT_EQ(without.lastTick, 5000u);
     without.Advance(60);
     without.Change("b");
     EXPECT_EQ(without.captured.size(), 1u);
@@ -132,15 +144,84 @@ TEST(ClipboardDebounce, FiveChangesThirtyMillisecondsApartGiveTwoCapturesTheLast
     EXPECT_EQ(l.captured, (std::vector<std::string>{"copy 1", "copy 5"}));
 }
 
-TEST(ClipboardDebounce, TenChangesTwoHundredMillisecondsApartAreAllCapturedInOrder) {
-    Listener l;
-    std::vector<std::string> expected;
-    for (int i = 0; i < 10; ++i) {
-        l.Change("clip " + std::to_string(i));
-        expected.push_back("clip " + std::to_string(i));
-        l.Advance(200);
+TEST(ClipboardDebounce, TenChangesTwoHundredMillisecondsApartAreAllCapturedInOrderHoweverLongACaptureTakes) {
+    // On a loaded machine one capture took up to 190 ms: a change made meanwhile is handled when it ends.
+    for (std::uint32_t takes : {0u, 120u, 190u}) {
+        Listener l(1000, 0, takes);
+        std::vector<std::string> expected;
+        for (std::uint32_t i = 0; i < 10; ++i) {
+            const std::uint32_t at = 1000 + 200 * i;
+            if (static_cast<std::int32_t>(at - l.now) > 0)
+                l.Advance(at - l.now);
+            l.Change("clip " + std::to_string(i));
+            expected.push_back("clip " + std::to_string(i));
+        }
+        l.Advance(1000);
+        EXPECT_EQ(l.captured, expected) << takes;
     }
-    EXPECT_EQ(l.captured, expected);
+}
+
+TEST(ClipboardDebounce, AnOwnerThatEmptiesTheClipboardAndTakesItBackIsOneCopy) {
+    constexpr qm::platform::WindowId writer = 41, other = 42;
+    struct Case {
+        const char* what;
+        std::function<void(Listener&)> run;
+        std::vector<std::string> captured;
+    } cases[] = {
+        {"inside the window after its capture",
+         [&](Listener& l) {
+             l.Change("copy", false, writer);
+             l.Advance(40);
+             l.Empty();
+             l.Advance(10);
+             l.Change("copy rendered again", false, writer);
+         },
+         {"copy"}},
+        {"a new copy: the emptying is captured, and it had taken the clipboard back by then",
+         [&](Listener& l) {
+             l.Change("copy", false, writer);
+             l.Advance(1000);
+             // The notification of the emptying comes once the owner has the clipboard again.
+             l.clipboard = "second copy";
+             l.owner = writer;
+             l.debounce->OnClipboardChange(false, 0);
+             l.Advance(10);
+             l.Change("second copy rendered again", false, writer);
+         },
+         {"copy", "second copy"}},
+        {"a new copy whose emptying the capture found still empty: the retake is captured",
+         [&](Listener& l) {
+             l.Change("copy", false, writer);
+             l.Advance(1000);
+             l.Empty();
+             l.Advance(10);
+             l.Change("second copy", false, writer);
+         },
+         {"copy", "", "second copy"}},
+        {"another owner after the emptying keeps its retry",
+         [&](Listener& l) {
+             l.Change("copy", false, writer);
+             l.Advance(40);
+             l.Empty();
+             l.Advance(10);
+             l.Change("from elsewhere", false, other);
+         },
+         {"copy", "from elsewhere"}},
+        {"the same owner again without emptying is a copy of its own",
+         [&](Listener& l) {
+             l.Change("copy", false, writer);
+             l.Advance(40);
+             l.Change("next copy", false, writer);
+         },
+         {"copy", "next copy"}},
+    };
+    for (const Case& c : cases) {
+        Listener l;
+        c.run(l);
+        l.Advance(1000);
+        EXPECT_EQ(l.captured, c.captured) << c.what;
+        EXPECT_FALSE(l.retryAt) << c.what;
+    }
 }
 
 TEST(ClipboardDebounce, OurOwnChangeInsideTheWindowGivesNoCaptureAndOutsideItIsCaptured) {
