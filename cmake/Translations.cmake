@@ -22,7 +22,7 @@ if(QM_XGETTEXT AND QM_MSGMERGE)
     foreach(po IN LISTS QM_PO_FILES)
         get_filename_component(code ${po} NAME_WE)
         if(NOT code STREQUAL "en") # English is the texts themselves
-            list(APPEND QM_MERGE_COMMANDS COMMAND ${QM_MSGMERGE} --quiet --update --backup=none ${po} ${QM_POT_FILE})
+            list(APPEND QM_MERGE_COMMANDS COMMAND ${QM_MSGMERGE} --quiet --no-wrap --update --backup=none ${po} ${QM_POT_FILE})
         endif()
     endforeach()
     add_custom_target(pot
