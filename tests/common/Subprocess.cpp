@@ -53,7 +53,7 @@ void Subprocess::Signal(int sig) {
 std::optional<int> Subprocess::Wait(std::chrono::milliseconds timeout) {
     if (m_status || m_pid <= 0)
         return m_status;
-    auto end = std::chrono::steady_clock::now() + timeout;
+    auto end = std::chrono::steady_clock::now() + ScaledWait(timeout);
     do {
         int status = 0;
         pid_t r = waitpid(m_pid, &status, WNOHANG);

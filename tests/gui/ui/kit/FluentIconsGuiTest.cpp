@@ -103,9 +103,9 @@ std::string PngBytes(const wxImage& image) {
     return bytes;
 }
 
-// Handles events until `condition` holds or the time-out passes.
+// Handles events until `condition` holds or the (scaled) time-out passes.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto end = std::chrono::steady_clock::now() + ScaledWait(timeout);
     while (std::chrono::steady_clock::now() < end) {
         wxTheApp->Yield(true);
         if (condition())
