@@ -113,4 +113,9 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& argv, std:
     return p.ReadOutput();
 }
 
+std::string FirstLineOf(const std::vector<std::string>& argv) {
+    const std::string out = RunCommand(argv).value_or("");
+    return out.substr(0, out.find('\n'));
+}
+
 } // namespace qm::test

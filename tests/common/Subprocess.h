@@ -42,6 +42,9 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& argv,
 
 void SleepMs(int ms);
 
+// The first line of a command's output, without its line end ("" when it failed).
+std::string FirstLineOf(const std::vector<std::string>& argv);
+
 // The id of a mapped window whose title matches `titleRegex`; with `pid` only a window of that process counts,
 // so a window another test left closing is not taken for the one awaited.
 std::optional<std::string> FindWindow(const std::string& titleRegex, pid_t pid = 0);

@@ -65,12 +65,6 @@ inline std::vector<std::string> VisibleWindowsOf(pid_t pid, const std::string& t
     return ids;
 }
 
-// The first line of a command's output ("" when it failed).
-inline std::string FirstLineOf(const std::vector<std::string>& argv) {
-    const std::string out = RunCommand(argv).value_or("");
-    return out.substr(0, out.find('\n'));
-}
-
 // Brings the window to the front and waits until the keyboard follows it too: the window manager names the new
 // active window a moment before the program takes the focus, and keys sent in between go to the window before.
 inline bool ActivateWithKeyboard(const std::string& window,

@@ -1,11 +1,14 @@
 // A clipboard owner for tests: offers any targets with given values, or misbehaves on request.
-//   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] target=value ...
+//   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] [--sequence=MS] target=value ...
 // --silent owns the clipboard and never answers a request, as a hung program would.
+// --sequence=MS offers one target=value at a time, in the order given, taking the clipboard anew every MS ms: a
+// quick burst of copies whose order is certain (separate programs started a moment apart may take it in any order).
 // Prints "ready" once it owns CLIPBOARD; ends when another program takes the clipboard or after a minute.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
     bool emptyTargets = false;
     bool dieOnData = false;
     bool silent = false;
+    int sequenceMs = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--many=", 0) == 0) {
@@ -33,6 +37,8 @@ int main(int argc, char** argv) {
             dieOnData = true;
         } else if (arg == "--silent") {
             silent = true;
+        } else if (arg.rfind("--sequence=", 0) == 0) {
+            sequenceMs = std::atoi(arg.c_str() + 11);
         } else {
             auto eq = arg.find('=');
             if (eq == std::string::npos)
@@ -57,11 +63,23 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
 
+    // In a sequence only the current entry is offered.
+    std::size_t first = 0, last = atoms.size();
+    if (sequenceMs > 0)
+        last = first + 1;
+    auto nextTake = std::chrono::steady_clock::now() + std::chrono::milliseconds(sequenceMs);
+
     auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < end) {
+        if (sequenceMs > 0 && last < atoms.size() && std::chrono::steady_clock::now() >= nextTake) {
+            first = last++;
+            XSetSelectionOwner(dpy, clipboard, w, CurrentTime);
+            XFlush(dpy);
+            nextTake += std::chrono::milliseconds(sequenceMs);
+        }
         if (!XPending(dpy)) {
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-            poll(&p, 1, 100);
+            poll(&p, 1, sequenceMs > 0 ? 5 : 100);
             continue;
         }
         XEvent ev;
@@ -83,7 +101,8 @@ int main(int argc, char** argv) {
             std::vector<Atom> list;
             if (!emptyTargets) {
                 list.push_back(targetsAtom);
-                list.insert(list.end(), atoms.begin(), atoms.end());
+                list.insert(list.end(), atoms.begin() + static_cast<std::ptrdiff_t>(first),
+                            atoms.begin() + static_cast<std::ptrdiff_t>(last));
             }
             XChangeProperty(dpy, req.requestor, property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
@@ -91,7 +110,7 @@ int main(int argc, char** argv) {
         } else {
             if (dieOnData)
                 _exit(0); // gone in the middle of a read, without an answer
-            for (std::size_t i = 0; i < atoms.size(); ++i) {
+            for (std::size_t i = first; i < last; ++i) {
                 if (atoms[i] != req.target)
                     continue;
                 const std::string& value = offered[i].second;
