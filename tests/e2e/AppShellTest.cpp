@@ -3,6 +3,7 @@
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/XdoTool.h"
 #include "utility/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +181,8 @@ TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
     ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^Quillmere( \\(.*\\))?$", program.GetPid())).has_value(); },
                           std::chrono::seconds(15)));
     const std::string id = *window;
-    RunCommand({"xdotool", "windowactivate", "--sync", id});
+    // The program has the keyboard once it handles its events; keys and wheel notches sent before may go elsewhere.
+    ASSERT_TRUE(ActivateWithKeyboard(id));
     RunCommand({"xdotool", "mousemove", "--window", id, "200", "300"});
     // Two notches up with Ctrl, then one with Ctrl+Shift, which does not zoom.
     RunCommand({"xdotool", "keydown", "ctrl", "click", "4", "click", "4", "keyup", "ctrl"});
