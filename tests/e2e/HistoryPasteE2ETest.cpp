@@ -153,9 +153,10 @@ protected:
             ASSERT_TRUE(ids && !ids->empty());
             const std::string hidden = ids->substr(0, ids->find('\n'));
             RunCommand({"xdotool", "windowmap", hidden});
-            Activate(hidden);
+            // Keys sent before the keyboard has followed the activation go to the window before.
+            ASSERT_TRUE(ActivateWithKeyboard(hidden));
         } else {
-            Activate(window);
+            ASSERT_TRUE(ActivateWithKeyboard(window));
         }
         SleepMs(300); // the list takes the focus
     }
