@@ -360,8 +360,8 @@ TEST_F(FluentIconsTest, NinePointsAtScaleOneAndAQuarterAreElevenAndAQuarter) {
 
 namespace {
 
-// Shows `menu` as a popup of `frame` and takes screenshots until `shown` accepts one (or about 8 s pass); the
-// accepted screenshot, or the last one.
+// Shows `menu` as a popup of `frame` and takes screenshots until `shown` accepts one (or 20 s pass, scaled: a
+// screenshot takes a second and more on a busy machine); the accepted screenshot, or the last one.
 // `act` runs on the first screenshot that shows the menu ready for it (it returns false while not ready), and again
 // every ten screenshots while `shown` still refuses them: a busy menu may not have taken the first one.
 wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
@@ -371,6 +371,7 @@ wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
     bool done = false;
     bool acted = !act;
     int attempts = 0;
+    const auto end = std::chrono::steady_clock::now() + ScaledWait(std::chrono::seconds(20));
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!done) {
@@ -379,7 +380,8 @@ wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
                 acted = true;
                 return;
             }
-            done = (acted && shot.IsOk() && shown(shot)) || ++attempts >= 40;
+            ++attempts;
+            done = (acted && shot.IsOk() && shown(shot)) || std::chrono::steady_clock::now() > end;
             if (!done && act && attempts % 10 == 0)
                 acted = false;
         }
