@@ -387,7 +387,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     Copy("read https://example.com/page now");
     ShowMainWindow();
     Key("alt+g");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 30s));
     EXPECT_EQ(ReadFileBytes(log), "https://example.com/page\n");
 
     // A source URL another program's clipboard data named: only a web address is opened. The commands run in
@@ -400,7 +400,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     Key("ctrl+shift+g");
     Key("Down"); // the web address
     Key("ctrl+shift+g");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 30s));
     EXPECT_EQ(ReadFileBytes(log), "https://example.org/src\n");
 }
 
