@@ -184,7 +184,7 @@ protected:
 
     // Ends the target by Return and gives what it printed.
     std::string Finish(const std::string& window, size_t index = 0) {
-        Activate(window);
+        EXPECT_TRUE(ActivateWithKeyboard(window)) << window;
         Key("Return");
         targets[index]->Wait(10s);
         return targets[index]->ReadOutput();
@@ -328,6 +328,7 @@ TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {
     std::string dialog;
     ASSERT_TRUE(
         WaitUntil([&] { return !(dialog = VisibleWindow(program->GetPid(), "^Multiple Pasting$")).empty(); }, 10s));
+    ASSERT_TRUE(ActivateWithKeyboard(dialog));
     SleepMs(300);
     TakeScreenshot("history_multiple_pasting");
     Key("alt+s"); // one by one
@@ -338,7 +339,7 @@ TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {
     Key("Return"); // on a radio button: paste
     ASSERT_TRUE(WaitHidden());
     ASSERT_TRUE(WaitBack(20s)) << "back after the paste";
-    Activate(form);
+    ASSERT_TRUE(ActivateWithKeyboard(form));
     TakeScreenshot("history_one_by_one_pasted");
     Key("Tab"); // Return in a field of the form does not end it: its OK button does
     Key("Tab");
