@@ -391,8 +391,12 @@ wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
     // A menu closed a moment ago is still going down: let GTK finish with it first.
     PumpUntil([] { return !wxTheApp->Pending(); }, std::chrono::seconds(2));
     timer.Start(150);
-    for (int popups = 0; popups < 3 && !done; ++popups)
+    while (!done && std::chrono::steady_clock::now() < end) {
         frame->PopupMenu(menu, 10, 10);
+        // A menu that cannot take the pointer yet (the last one still going down) returns at once: again shortly.
+        if (!done)
+            PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
     timer.Stop();
     PumpUntil([] { return !wxTheApp->Pending(); }, std::chrono::seconds(2));
     return shot;
