@@ -84,7 +84,12 @@ function(qm_add_test_executable target)
         endif()
         set(environment ENVIRONMENT "LSAN_OPTIONS=${leak_options}")
     endif()
+    # The tests' own bounds stretch by the factor of tests/common/WaitScale.h in sanitizer builds; so does this one.
+    set(timeout 120)
+    if(QM_SANITIZE)
+        set(timeout 600)
+    endif()
     # Each test case runs in its own process, so each gets its own temporary HOME (see tests/common).
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 ${environment})
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout} ${environment})
 endfunction()

@@ -53,7 +53,7 @@ void Subprocess::Signal(int sig) {
 std::optional<int> Subprocess::Wait(std::chrono::milliseconds timeout) {
     if (m_status || m_pid <= 0)
         return m_status;
-    auto end = std::chrono::steady_clock::now() + timeout;
+    auto end = std::chrono::steady_clock::now() + ScaledWait(timeout);
     do {
         int status = 0;
         pid_t r = waitpid(m_pid, &status, WNOHANG);
@@ -111,6 +111,11 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& argv, std:
     if (!rc || *rc != 0)
         return std::nullopt;
     return p.ReadOutput();
+}
+
+std::string FirstLineOf(const std::vector<std::string>& argv) {
+    const std::string out = RunCommand(argv).value_or("");
+    return out.substr(0, out.find('\n'));
 }
 
 } // namespace qm::test

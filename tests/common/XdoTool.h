@@ -3,6 +3,7 @@
 
 #include "common/Subprocess.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -62,6 +63,24 @@ inline std::vector<std::string> VisibleWindowsOf(pid_t pid, const std::string& t
         if (!line.empty())
             ids.push_back(line);
     return ids;
+}
+
+// Brings the window to the front and waits until the keyboard follows it too: the window manager names the new
+// active window a moment before the program takes the focus, and keys sent in between go to the window before.
+inline bool ActivateWithKeyboard(const std::string& window,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto focused = [&] {
+        return FirstLineOf({"xdotool", "getactivewindow"}) == window &&
+               FirstLineOf({"xdotool", "getwindowfocus"}) == window;
+    };
+    return WaitUntil(
+        [&] {
+            if (focused())
+                return true;
+            RunCommand({"xdotool", "windowactivate", window});
+            return WaitUntil(focused, std::chrono::seconds(1));
+        },
+        timeout);
 }
 
 } // namespace qm::test

@@ -3,6 +3,7 @@
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/XdoTool.h"
 #include "utility/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -207,15 +208,24 @@ TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
     ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^Quillmere( \\(.*\\))?$", program.GetPid())).has_value(); },
                           std::chrono::seconds(15)));
     const std::string id = *window;
-    RunCommand({"xdotool", "windowactivate", "--sync", id});
-    RunCommand({"xdotool", "mousemove", "--window", id, "200", "300"});
-    // Two notches up with Ctrl, then one with Ctrl+Shift, which does not zoom.
-    RunCommand({"xdotool", "keydown", "ctrl", "click", "4", "click", "4", "keyup", "ctrl"});
-    RunCommand({"xdotool", "keydown", "ctrl+shift", "click", "4", "keyup", "ctrl+shift"});
+    // The program has the keyboard once it handles its events; keys and wheel notches sent before may go elsewhere.
+    ASSERT_TRUE(ActivateWithKeyboard(id));
     // Each zoom step is saved at once.
-    const auto zoomed = [] {
-        return ReadFile(DataFolder() / "quillmere.cfg").find("InterfaceFontScale=1.1\n") != std::string::npos;
+    const auto zoomedBy = [](const std::string& scale) {
+        return ReadFile(DataFolder() / "quillmere.cfg").find("InterfaceFontScale=" + scale) != std::string::npos;
     };
+    const auto zoomed = [&] { return zoomedBy("1.1\n"); };
+    // Two notches up with Ctrl. A slow start may show the window once more after the first showing, and notches
+    // sent in between reach the desktop: the two go again until the window has taken them.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            RunCommand({"xdotool", "mousemove", "--window", id, "200", "300"});
+            RunCommand({"xdotool", "keydown", "ctrl", "click", "4", "click", "4", "keyup", "ctrl"});
+            return WaitUntil([&] { return zoomedBy(""); }, std::chrono::seconds(3));
+        },
+        std::chrono::seconds(20)));
+    // Then one with Ctrl+Shift, which does not zoom.
+    RunCommand({"xdotool", "keydown", "ctrl+shift", "click", "4", "keyup", "ctrl+shift"});
     EXPECT_TRUE(WaitUntil(zoomed, std::chrono::seconds(10)));
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);

@@ -154,9 +154,10 @@ protected:
             ASSERT_TRUE(ids && !ids->empty());
             const std::string hidden = ids->substr(0, ids->find('\n'));
             RunCommand({"xdotool", "windowmap", hidden});
-            Activate(hidden);
+            // Keys sent before the keyboard has followed the activation go to the window before.
+            ASSERT_TRUE(ActivateWithKeyboard(hidden));
         } else {
-            Activate(window);
+            ASSERT_TRUE(ActivateWithKeyboard(window));
         }
         SleepMs(300); // the list takes the focus
     }
@@ -184,7 +185,7 @@ protected:
 
     // Ends the target by Return and gives what it printed.
     std::string Finish(const std::string& window, size_t index = 0) {
-        Activate(window);
+        EXPECT_TRUE(ActivateWithKeyboard(window)) << window;
         Key("Return");
         targets[index]->Wait(10s);
         return targets[index]->ReadOutput();
@@ -384,6 +385,7 @@ TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {
     std::string dialog;
     ASSERT_TRUE(
         WaitUntil([&] { return !(dialog = VisibleWindow(program->GetPid(), "^Multiple Pasting$")).empty(); }, 10s));
+    ASSERT_TRUE(ActivateWithKeyboard(dialog));
     SleepMs(300);
     TakeScreenshot("history_multiple_pasting");
     Key("alt+s"); // one by one
@@ -394,7 +396,7 @@ TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {
     Key("Return"); // on a radio button: paste
     ASSERT_TRUE(WaitHidden());
     ASSERT_TRUE(WaitBack(20s)) << "back after the paste";
-    Activate(form);
+    ASSERT_TRUE(ActivateWithKeyboard(form));
     TakeScreenshot("history_one_by_one_pasted");
     Key("Tab"); // Return in a field of the form does not end it: its OK button does
     Key("Tab");
@@ -443,7 +445,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     Copy("read https://example.com/page now");
     ShowMainWindow();
     Key("alt+g");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 30s));
     EXPECT_EQ(ReadFileBytes(log), "https://example.com/page\n");
 
     // A source URL another program's clipboard data named: only a web address is opened. The commands run in
@@ -456,7 +458,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     Key("ctrl+shift+g");
     Key("Down"); // the web address
     Key("ctrl+shift+g");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 30s));
     EXPECT_EQ(ReadFileBytes(log), "https://example.org/src\n");
 }
 

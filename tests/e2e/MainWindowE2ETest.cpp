@@ -168,16 +168,21 @@ TEST_F(MainWindowE2E, AQuickBurstKeepsItsLastContentAndSpacedCopiesAreAllKeptInO
     ASSERT_TRUE(WaitUntil([&] { return !Rows().empty() && Rows().back().title == "start"; }, 5s));
     SleepMs(300);
 
-    // Five writes 30 ms apart (xclip writes arrive some 70 ms apart at the quickest).
-    std::vector<std::unique_ptr<Subprocess>> burst;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 1; i <= 5; ++i) {
-        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(30 * (i - 1)));
-        burst.push_back(Shell("printf 'burst " + std::to_string(i) + "' | xclip -selection clipboard"));
-    }
-    for (auto& writer : burst)
-        EXPECT_EQ(writer->Wait(5s), 0);
-    EXPECT_TRUE(WaitUntil([&] { return Rows().back().title == "burst 5"; }, 5s)) << Rows().back().title;
+    // Five writes 30 ms apart by one program (xclip writes arrive some 70 ms apart at the quickest, and separate
+    // writers started 30 ms apart may take the clipboard in another order on a busy machine).
+    std::vector<std::string> burst{QM_CLIP_OWNER_PATH, "--sequence=30"};
+    for (int i = 1; i <= 5; ++i)
+        burst.push_back("UTF8_STRING=burst " + std::to_string(i));
+    Subprocess writer(burst);
+    std::string last;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto rows = Rows();
+            last = rows.empty() ? "" : rows.back().title;
+            return last == "burst 5";
+        },
+        5s))
+        << last;
     // Whatever was kept of the burst came in the order it was written.
     std::vector<std::string> kept;
     for (const Row& r : Rows())

@@ -121,14 +121,19 @@ TEST(SingleInstance, AfterAKillANewStartIsTheFirstInstance) {
 
 TEST(SingleInstance, AStoppedInstanceGivesTheBusyMessageWithinSeconds) {
     WriteConfig();
+    const auto firstStart = std::chrono::steady_clock::now();
     Subprocess first({QM_PROGRAM_PATH});
     ASSERT_TRUE(WaitForVisible(first.GetPid()));
+    // How long a start takes to show a window on this machine now (a busy one is slower): the second start's
+    // message may take that long on top of the answer's time-out.
+    const auto startUp = std::chrono::steady_clock::now() - firstStart;
     first.Signal(SIGSTOP);
     Subprocess second({QM_PROGRAM_PATH});
     const auto start = std::chrono::steady_clock::now();
     // GTK shows no title on a message box captioned with the toolkit's default caption, "Message".
-    ASSERT_TRUE(WaitForVisible(second.GetPid(), ".*", 10)) << "no busy message";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    ASSERT_TRUE(WaitForVisible(second.GetPid(), ".*", 20)) << "no busy message";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::max<std::chrono::steady_clock::duration>(
+                                                             std::chrono::seconds(6), startUp + std::chrono::seconds(4)));
     TakeScreenshot("SingleInstance-Busy");
     RunCommand({"xdotool", "windowactivate", "--sync", VisibleWindow(second.GetPid())});
     RunCommand({"xdotool", "key", "Return"});

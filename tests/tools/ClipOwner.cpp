@@ -1,6 +1,6 @@
 // A clipboard owner for tests: offers any targets with given values, or misbehaves on request.
 //   qm_clip_owner [--many=N] [--empty-targets] [--die-on-data] [--silent] [--slow=MS] [--trickle=BYTES/MS]
-//                 [--owner-title=T] [--shown-window=T] [--reassert] target=value|target=@file ...
+//                 [--owner-title=T] [--shown-window=T] [--reassert] [--sequence=MS] target=value|target=@file ...
 // --silent owns the clipboard and never answers a request, as a hung program would.
 // --slow=MS answers every request MS milliseconds late.
 // With --slow or --trickle it prints "asked" on each request it receives.
@@ -11,12 +11,15 @@
 // title beside it.
 // --reassert empties the clipboard on SIGUSR1 and takes it again 10 ms later, as LibreOffice does on a copy while it
 // owns the clipboard; each data answer then ends in a count of the answers, so two reads differ.
+// --sequence=MS offers one target=value at a time, in the order given, taking the clipboard anew every MS ms: a
+// quick burst of copies whose order is certain (separate programs started a moment apart may take it in any order).
 // Prints "ready" once it owns CLIPBOARD; ends when another program takes the clipboard or after a minute.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
     int trickleMs = 0;
     bool vary = false;
     int answers = 0;
+    int sequenceMs = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--many=", 0) == 0) {
@@ -147,6 +151,8 @@ int main(int argc, char** argv) {
             sigemptyset(&usr1);
             sigaddset(&usr1, SIGUSR1);
             sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
+        } else if (arg.rfind("--sequence=", 0) == 0) {
+            sequenceMs = std::atoi(arg.c_str() + 11);
         } else {
             auto eq = arg.find('=');
             if (eq == std::string::npos)
@@ -175,6 +181,12 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
 
+    // In a sequence only the current entry is offered.
+    std::size_t first = 0, last = atoms.size();
+    if (sequenceMs > 0)
+        last = first + 1;
+    auto nextTake = std::chrono::steady_clock::now() + std::chrono::milliseconds(sequenceMs);
+
     auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     int clearsToIgnore = 0;
     while (std::chrono::steady_clock::now() < end) {
@@ -187,9 +199,15 @@ int main(int argc, char** argv) {
             XSetSelectionOwner(dpy, clipboard, w, CurrentTime);
             XFlush(dpy);
         }
+        if (sequenceMs > 0 && last < atoms.size() && std::chrono::steady_clock::now() >= nextTake) {
+            first = last++;
+            XSetSelectionOwner(dpy, clipboard, w, CurrentTime);
+            XFlush(dpy);
+            nextTake += std::chrono::milliseconds(sequenceMs);
+        }
         if (!XPending(dpy)) {
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-            poll(&p, 1, 100);
+            poll(&p, 1, sequenceMs > 0 ? 5 : 100);
             continue;
         }
         XEvent ev;
@@ -223,7 +241,8 @@ int main(int argc, char** argv) {
             std::vector<Atom> list;
             if (!emptyTargets) {
                 list.push_back(targetsAtom);
-                list.insert(list.end(), atoms.begin(), atoms.end());
+                list.insert(list.end(), atoms.begin() + static_cast<std::ptrdiff_t>(first),
+                            atoms.begin() + static_cast<std::ptrdiff_t>(last));
             }
             XChangeProperty(dpy, req.requestor, property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
@@ -231,7 +250,7 @@ int main(int argc, char** argv) {
         } else {
             if (dieOnData)
                 _exit(0); // gone in the middle of a read, without an answer
-            for (std::size_t i = 0; i < atoms.size(); ++i) {
+            for (std::size_t i = first; i < last; ++i) {
                 if (atoms[i] != req.target)
                     continue;
                 std::string value = offered[i].second;

@@ -27,6 +27,9 @@ namespace {
 constexpr auto kSettleTime = std::chrono::milliseconds(100);
 // Keys lent before a text wait this long before its first key, so that every client has taken the new mapping.
 constexpr auto kLendTime = std::chrono::milliseconds(50);
+// How long a target may take to answer a ping before the settle time above is trusted instead (a busy machine
+// keeps a target from its events for a second and more).
+constexpr auto kPingTimeout = std::chrono::seconds(2);
 
 Display* AsDisplay(void* display) {
     return static_cast<Display*>(display);
@@ -171,14 +174,22 @@ int X11KeyInjector::BorrowKey(unsigned long keysym) {
             return 0; // the layout leaves no key free
         auto oldest = std::min_element(m_borrowed.begin(), m_borrowed.end(),
                                        [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
-        if (Clock::now() < oldest->lastUse + kSettleTime) {
-            WaitUntil(oldest->lastUse + kSettleTime);
+        const auto index = static_cast<size_t>(oldest - m_borrowed.begin());
+        const BorrowedKey before = *oldest;
+        // Asking the target runs events, and with them maybe a nested type-in that changes the borrowed keys.
+        const bool handled = KeysHandledSince(before.lastUse);
+        if (index >= m_borrowed.size() || m_borrowed[index].keycode != before.keycode ||
+            m_borrowed[index].lastUse != before.lastUse)
+            continue;
+        if (!handled && Clock::now() < before.lastUse + kSettleTime) {
+            WaitUntil(before.lastUse + kSettleTime);
             continue;
         }
-        if (!BindKey(oldest->keycode, keysym))
+        BorrowedKey& key = m_borrowed[index];
+        if (!BindKey(key.keycode, keysym))
             return 0;
-        oldest->keysym = keysym;
-        return oldest->keycode;
+        key.keysym = keysym;
+        return key.keycode;
     }
 }
 
@@ -324,12 +335,94 @@ X11KeyInjector::Clock::time_point X11KeyInjector::GetLastBorrowedUse() const {
 }
 
 void X11KeyInjector::EndTyping() {
-    // A nested type-in run by the events of the wait may have pressed borrowed keys meanwhile.
-    while (!m_borrowed.empty() && Clock::now() < GetLastBorrowedUse() + kSettleTime)
-        WaitUntil(GetLastBorrowedUse() + kSettleTime);
+    while (!m_borrowed.empty()) {
+        const Clock::time_point last = GetLastBorrowedUse();
+        const bool handled = KeysHandledSince(last);
+        // A nested type-in run by the events of the waits may have pressed borrowed keys meanwhile.
+        if (GetLastBorrowedUse() != last)
+            continue;
+        if (handled || Clock::now() >= last + kSettleTime)
+            break;
+        WaitUntil(last + kSettleTime);
+    }
     RestoreBorrowedKeys();
+    m_pingUnanswered = false; // the next text may go to another window
     ResumeCapsLock();
     DrainEvents();
+}
+
+unsigned long X11KeyInjector::FindPingableFocusWindow() {
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    const Atom ping = XInternAtom(dpy, "_NET_WM_PING", False);
+    X11ErrorTrap trap(dpy);
+    Window window = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &window, &revert);
+    // The focus is often a child of the client window (GTK's focus window): climb to the one that speaks the
+    // window-manager protocols.
+    while (window != None && window != PointerRoot && window != DefaultRootWindow(dpy)) {
+        Atom* protocols = nullptr;
+        int count = 0;
+        if (XGetWMProtocols(dpy, window, &protocols, &count) && protocols) {
+            const bool answers = std::find(protocols, protocols + count, ping) != protocols + count;
+            XFree(protocols);
+            return answers && !trap.HasError() ? window : 0;
+        }
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        if (!XQueryTree(dpy, window, &root, &parent, &children, &childCount))
+            return 0;
+        if (children)
+            XFree(children);
+        window = parent;
+    }
+    return 0;
+}
+
+bool X11KeyInjector::KeysHandledSince(Clock::time_point sent) {
+    if (m_keysHandledUntil >= sent)
+        return true;
+    if (m_pingUnanswered || !IsAvailable())
+        return false;
+    const Window target = FindPingableFocusWindow();
+    if (!target) {
+        m_pingUnanswered = true;
+        return false;
+    }
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    const Window root = DefaultRootWindow(dpy);
+    const Clock::time_point asked = Clock::now();
+    // The answer goes to the root window for the window manager; we listen there too while we wait.
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XEvent ping{};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = target;
+    ping.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ping.xclient.format = 32;
+    ping.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "_NET_WM_PING", False));
+    // A stamp of our own, far from the server times the window manager's pings carry.
+    ping.xclient.data.l[1] = m_pingStamp = static_cast<long>(++m_pingSerial);
+    ping.xclient.data.l[2] = static_cast<long>(target);
+    m_pingAnswered = false;
+    bool delivered = false;
+    {
+        X11ErrorTrap trap(dpy);
+        XSendEvent(dpy, target, False, NoEventMask, &ping);
+        delivered = !trap.HasError();
+    }
+    const Clock::time_point end = asked + kPingTimeout;
+    while (delivered && !m_pingAnswered && Clock::now() < end)
+        WaitUntil(std::min(end, Clock::now() + std::chrono::milliseconds(5)));
+    XSelectInput(dpy, root, NoEventMask);
+    DrainEvents();
+    if (!m_pingAnswered) {
+        m_pingUnanswered = true;
+        return false;
+    }
+    // Programs handle their events in order: every key sent before the ping has been looked up.
+    m_keysHandledUntil = std::max(m_keysHandledUntil, asked);
+    return m_keysHandledUntil >= sent;
 }
 
 void X11KeyInjector::SuspendCapsLock() {
@@ -462,6 +555,10 @@ void X11KeyInjector::DrainEvents() {
         if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
             m_mappingValid = false;
+        } else if (event.type == ClientMessage && event.xclient.format == 32 && m_pingStamp != 0 &&
+                   event.xclient.data.l[1] == m_pingStamp &&
+                   event.xclient.data.l[0] == static_cast<long>(XInternAtom(dpy, "_NET_WM_PING", True))) {
+            m_pingAnswered = true;
         }
     }
 }

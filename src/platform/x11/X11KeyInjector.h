@@ -60,6 +60,11 @@ private:
     bool BindKey(int keycode, unsigned long keysym);
     void RestoreBorrowedKeys();
     Clock::time_point GetLastBorrowedUse() const;
+    // Whether the program with the keyboard focus has handled every key sent before `sent`: known from an answered
+    // ping, or asked now with a new one (bounded). False when it cannot tell (no answer, no ping support).
+    bool KeysHandledSince(Clock::time_point sent);
+    // The client window holding the keyboard focus when it answers pings (_NET_WM_PING), else 0.
+    unsigned long FindPingableFocusWindow();
     // Caps Lock is off from the first typed character until EndTyping.
     void SuspendCapsLock();
     void ResumeCapsLock();
@@ -80,6 +85,13 @@ private:
     bool m_mappingValid = false;
 
     std::vector<BorrowedKey> m_borrowed;
+    // The ping awaited (its stamp, and whether the answer came), and when the last answered one was sent.
+    long m_pingStamp = 0;
+    unsigned long m_pingSerial = 0;
+    bool m_pingAnswered = false;
+    // The target of this text did not answer: settle times only, until EndTyping.
+    bool m_pingUnanswered = false;
+    Clock::time_point m_keysHandledUntil = Clock::time_point::min();
     bool m_capsLockSuspended = false;
     // Keycodes pressed through SendKey and not released yet.
     std::multiset<int> m_pressed;

@@ -50,7 +50,7 @@ protected:
     // late one would take the clipboard back from the program started next.
     void TakeClipboard() {
         system->Empty();
-        auto end = Clock::now() + std::chrono::seconds(5);
+        auto end = Clock::now() + ScaledWait(std::chrono::seconds(5));
         while (!system->IsOwnedByUs() && Clock::now() < end)
             Pump(10);
         ourWindow = system->GetOwnerWindow();
@@ -58,7 +58,7 @@ protected:
 
     // Waits until another program owns the clipboard (a window other than the one we took it with).
     bool WaitForOtherOwner() {
-        auto end = Clock::now() + std::chrono::seconds(5);
+        auto end = Clock::now() + ScaledWait(std::chrono::seconds(5));
         while (Clock::now() < end) {
             auto owner = system->GetOwnerWindow();
             if (owner != 0 && owner != ourWindow)

@@ -46,7 +46,7 @@ void Pump(int ms) {
 }
 
 template <typename F> bool PumpUntil(F condition, int ms = 5000) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    auto end = Clock::now() + std::chrono::milliseconds(qm::test::ScaledWaitMs(ms));
     while (Clock::now() < end) {
         if (condition())
             return true;
@@ -80,7 +80,7 @@ std::unique_ptr<Subprocess> StartOwner(X11Clipboard& cb, const std::string& targ
 // Runs a program to its end while the GUI loop keeps running; its output, nullopt on failure.
 std::optional<std::string> RunWhilePumping(const std::vector<std::string>& argv) {
     Subprocess p(argv, true);
-    auto end = Clock::now() + std::chrono::seconds(10);
+    auto end = Clock::now() + qm::test::ScaledWait(std::chrono::seconds(10));
     while (Clock::now() < end) {
         if (auto rc = p.Wait(std::chrono::milliseconds(1)))
             return *rc == 0 ? std::optional<std::string>(p.ReadOutput()) : std::nullopt;

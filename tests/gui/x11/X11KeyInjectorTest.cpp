@@ -1,5 +1,6 @@
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/XdoTool.h"
 #include "core/input/Keystrokes.h"
 #include "core/LiveOptions.h"
 #include "platform/x11/X11Platform.h"
@@ -11,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -28,12 +30,6 @@ std::string KeyboardMapping() {
     return RunCommand({"xmodmap", "-pke"}).value_or("xmodmap failed");
 }
 
-std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
-}
-
 // A zenity entry dialog that has the keyboard focus; what it prints is the entry's text after Return.
 class ZenityEntry {
 public:
@@ -43,17 +39,11 @@ public:
                   std::chrono::seconds(15));
         if (!found)
             return;
-        const std::string window = *found;
-        m_focused = WaitUntil(
-            [&] {
-                RunCommand({"xdotool", "windowactivate", window}, std::chrono::seconds(2));
-                auto active = RunCommand({"xdotool", "getactivewindow"}, std::chrono::seconds(2));
-                return active && Trimmed(*active) == window;
-            },
-            std::chrono::seconds(10));
+        m_focused = ActivateWithKeyboard(*found);
     }
 
     bool IsFocused() const { return m_focused; }
+    pid_t GetPid() const { return m_process.GetPid(); }
 
     // Presses Return and returns what zenity printed (nullopt when it did not end).
     std::optional<std::string> Accept() {
@@ -209,6 +199,19 @@ TEST_F(X11KeyInjectorTest, TypesTextWithCharactersNoKeyCarriesIntoAGtkEntry) {
         TypeTextByKeystrokes(wxString::FromUTF8(text));
         EXPECT_EQ(entry.Accept(), text + "\n");
     }
+}
+
+// A target kept from its events for a second (as on a busy machine) still gets every character: borrowed keys are
+// rebound and given back only once it has handled the keys typed with them.
+TEST_F(X11KeyInjectorTest, ATargetThatHandlesItsKeysLateStillGetsEveryCharacter) {
+    const std::string text = "αβγδεζηθικλμνξοπρστυφχψω ü";
+    ZenityEntry entry("qm late");
+    ASSERT_TRUE(entry.IsFocused());
+    kill(entry.GetPid(), SIGSTOP);
+    Subprocess resume({"sh", "-c", "sleep 1; kill -CONT " + std::to_string(entry.GetPid())});
+    TypeTextByKeystrokes(wxString::FromUTF8(text));
+    EXPECT_EQ(resume.Wait(std::chrono::seconds(5)), 0);
+    EXPECT_EQ(entry.Accept(), text + "\n");
 }
 
 TEST_F(X11KeyInjectorTest, CtrlVAndShiftInsertPasteTheClipboardIntoAGtkEntry) {

@@ -45,8 +45,8 @@ void UseBuildResources() {
     ResourceArchiveUrl = wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(archive.string())));
 }
 
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+namespace {
+bool PumpUntilDeadline(const std::function<bool()>& condition, std::chrono::steady_clock::time_point end) {
     while (std::chrono::steady_clock::now() < end) {
         wxTheApp->ProcessPendingEvents();
         wxYield();
@@ -57,9 +57,14 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     wxYield();
     return condition();
 }
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    return PumpUntilDeadline(condition, std::chrono::steady_clock::now() + qm::test::ScaledWait(timeout));
+}
 
 void PumpFor(std::chrono::milliseconds duration) {
-    PumpUntil([] { return false; }, duration);
+    PumpUntilDeadline([] { return false; }, std::chrono::steady_clock::now() + duration);
 }
 
 bool ShowAndActivate(wxWindow* frame) {

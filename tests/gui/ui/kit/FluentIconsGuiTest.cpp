@@ -103,9 +103,9 @@ std::string PngBytes(const wxImage& image) {
     return bytes;
 }
 
-// Handles events until `condition` holds or the time-out passes.
+// Handles events until `condition` holds or the (scaled) time-out passes.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto end = std::chrono::steady_clock::now() + ScaledWait(timeout);
     while (std::chrono::steady_clock::now() < end) {
         wxTheApp->Yield(true);
         if (condition())
@@ -391,8 +391,8 @@ TEST_F(FluentIconsTest, NinePointsAtScaleOneAndAQuarterAreElevenAndAQuarter) {
 
 namespace {
 
-// Shows `menu` as a popup of `frame` and takes screenshots until `shown` accepts one (or about 8 s pass); the
-// accepted screenshot, or the last one.
+// Shows `menu` as a popup of `frame` and takes screenshots until `shown` accepts one (or 20 s pass, scaled: a
+// screenshot takes a second and more on a busy machine); the accepted screenshot, or the last one.
 // `act` runs on the first screenshot that shows the menu ready for it (it returns false while not ready), and again
 // every ten screenshots while `shown` still refuses them: a busy menu may not have taken the first one.
 wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
@@ -402,6 +402,7 @@ wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
     bool done = false;
     bool acted = !act;
     int attempts = 0;
+    const auto end = std::chrono::steady_clock::now() + ScaledWait(std::chrono::seconds(20));
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!done) {
@@ -410,7 +411,8 @@ wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
                 acted = true;
                 return;
             }
-            done = (acted && shot.IsOk() && shown(shot)) || ++attempts >= 40;
+            ++attempts;
+            done = (acted && shot.IsOk() && shown(shot)) || std::chrono::steady_clock::now() > end;
             if (!done && act && attempts % 10 == 0)
                 acted = false;
         }
@@ -420,8 +422,12 @@ wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
     // A menu closed a moment ago is still going down: let GTK finish with it first.
     PumpUntil([] { return !wxTheApp->Pending(); }, std::chrono::seconds(2));
     timer.Start(150);
-    for (int popups = 0; popups < 3 && !done; ++popups)
+    while (!done && std::chrono::steady_clock::now() < end) {
         frame->PopupMenu(menu, 10, 10);
+        // A menu that cannot take the pointer yet (the last one still going down) returns at once: again shortly.
+        if (!done)
+            PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
     timer.Stop();
     PumpUntil([] { return !wxTheApp->Pending(); }, std::chrono::seconds(2));
     return shot;

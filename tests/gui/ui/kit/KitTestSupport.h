@@ -33,8 +33,9 @@ inline void Pump(int ms) {
     } while (std::chrono::steady_clock::now() < end);
 }
 
+// Runs the GUI loop until `condition` holds or `ms` (scaled) pass; whether it holds.
 template <typename F> bool PumpUntil(F condition, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledWaitMs(ms));
     while (std::chrono::steady_clock::now() < end) {
         if (condition())
             return true;

@@ -70,7 +70,7 @@ protected:
             EXPECT_TRUE(PumpUntil([&] { return box.IsShownOnScreen() && box.IsActive(); }));
             Pump(200);
             whileShown();
-            watchdog.StartOnce(5000);
+            watchdog.StartOnce(qm::test::ScaledWaitMs(5000));
         });
         return box.ShowModal();
     }

@@ -576,7 +576,7 @@ TEST_F(OptionsDlgTest, TheEntryDialogChangesAHotkeyAtOnceAndCancelPutsItBack) {
         if (d.IsModal())
             d.EndModal(-1);
     });
-    watchdog.StartOnce(30000);
+    watchdog.StartOnce(ScaledWaitMs(30000));
     bool sawEntryDialog = false;
     d.CallAfter([&] {
         EXPECT_TRUE(PumpUntil([&] { return d.IsShownOnScreen() && d.IsActive(); }));

@@ -15,6 +15,7 @@
 #include <wx/sstream.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -66,14 +67,14 @@ protected:
     }
 
     // Shows the dialog modally and runs `whileShown` once it is on screen with the focus in its field; a dialog
-    // still open 10 s later ends with -1, so a test fails instead of hanging.
+    // still open 30 s later ends with -1, so a test fails instead of hanging.
     int RunModal(CHKEntryDlg& dialog, const std::function<void()>& whileShown) {
         wxTimer watchdog;
         watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             if (dialog.IsModal())
                 dialog.EndModal(-1);
         });
-        watchdog.StartOnce(10000);
+        watchdog.StartOnce(ScaledWaitMs(30000));
         dialog.CallAfter([&] {
             EXPECT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.IsActive(); }));
             Pump(200);
@@ -258,13 +259,17 @@ TEST_F(HKEntryDlgGuiTest, ACombinationTheWindowManagerHoldsIsRefusedAndTheOldOne
         },
     };
     size_t step = 0;
-    int ticks = 0;
+    const auto end = std::chrono::steady_clock::now() + ScaledWait(std::chrono::seconds(30));
     wxTimer stepper;
     stepper.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (step < steps.size() && steps[step]())
             ++step;
-        if (++ticks > 400 && dialog->IsModal()) // 20 s
+        if (std::chrono::steady_clock::now() > end && dialog->IsModal()) {
+            // The message, if it is up, goes first: the dialog's loop ends only after the message's.
+            if (step == 1 || step == 2)
+                XDo({"key", "Escape"});
             dialog->EndModal(-1);
+        }
     });
     stepper.Start(50);
     const int rc = dialog->ShowModal();

@@ -3,6 +3,8 @@
 // rename and delete.
 #include "gui/ui/snippets/SnippetsTabFixture.h"
 
+#include "common/ActWhenReady.h"
+
 #include "ui/kit/FluentSearchBox.h"
 
 #include <wx/menu.h>
@@ -170,18 +172,21 @@ TEST_F(SnippetPasteGuiTest, CopyAndTheDefaultActionOfActivation) {
     // A snippet is copied (the option is off), after the activation is over.
     Select("Contact us");
     tab->pTree->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return tab->pTree->HasFocus(); }));
     ASSERT_TRUE(XDo({"key", "Return"}));
     ASSERT_TRUE(PumpUntil([&] { return host.copies == 1; }));
     EXPECT_EQ(GetClipboardText(), "Write to us.");
     EXPECT_EQ(host.hides, 0) << "copying never hides with hide-after off";
 
-    // Ctrl+C in the search field is the field's own.
+    // Ctrl+C in the search field is the field's own. (What the activation left for later has run first.)
+    ASSERT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
+    const int copies = host.copies;
     tab->pSearchText->SetValue("Wri");
     tab->pSearchText->SetFocus();
     tab->pSearchText->SelectAll();
     ASSERT_TRUE(XDo({"key", "ctrl+c"}));
     Pump(200);
-    EXPECT_EQ(host.copies, 1);
+    EXPECT_EQ(host.copies, copies);
 }
 
 TEST_F(SnippetPasteGuiTest, PreviewBesideTheMainWindowLevelWithTheTree) {
@@ -215,50 +220,52 @@ TEST_F(SnippetPasteGuiTest, ContextMenuByMouseAndTheRenameAndDeleteBoxes) {
     GetLiveOptions().ShowTooltipInMainWindow = false;
 
     // The context menu: its filter commands read "Collapse all" while nothing is filtered.
-    wxTimer menuShot;
-    wxString menuLabel;
-    menuShot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        menuLabel = tab->pContextMenu->FindItem(MENU_ID_SN_CLEAR_FILTER)->GetItemLabel();
-        kit::GrabScreen("snippets_context_menu");
-        XDo({"key", "Escape"});
+    bool menuOpen = false;
+    tab->pContextMenu->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        menuOpen = true;
+        event.Skip();
     });
-    menuShot.StartOnce(600);
+    wxString menuLabel;
+    ActWhenReady menuShot([&] { return menuOpen; },
+                          [&] {
+                              menuLabel = tab->pContextMenu->FindItem(MENU_ID_SN_CLEAR_FILTER)->GetItemLabel();
+                              kit::GrabScreen("snippets_context_menu");
+                              XDo({"key", "Escape"});
+                          });
     // (xdotool's --sync waits for a move: the pointer must not be there already.)
     ASSERT_TRUE(XDo({"mousemove", "0", "0"}));
     ASSERT_TRUE(kit::MoveTo(RowOnScreen("Alpha")));
     ASSERT_TRUE(XDo({"click", "3"}));
-    ASSERT_TRUE(PumpUntil([&] { return !menuLabel.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !menuLabel.empty(); }, 15000));
+    EXPECT_TRUE(menuShot.WasReady()) << "no menu";
     EXPECT_EQ(menuLabel, "&Collapse all\tF9");
     EXPECT_TRUE(tab->pTree->IsSelected(Find("Alpha"))) << "the clicked item is selected";
 
-    // Rename a folder in the toolkit's box.
+    // Rename a folder in the toolkit's box, once it is in front with the keyboard.
     Select("Empty");
-    wxTimer renameShot;
-    bool renameShown = false;
-    renameShot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        renameShown = true;
+    const std::string mainWindow = KeyboardWindowOf(getpid());
+    const auto boxInFront = [&] {
+        const std::string box = KeyboardWindowOf(getpid());
+        return !box.empty() && box != mainWindow;
+    };
+    ActWhenReady renameShot(boxInFront, [&] {
         kit::GrabScreen("snippets_rename_box");
         XDo({"key", "ctrl+a"});
         XDo({"type", " Kept "});
         XDo({"key", "Return"});
     });
-    renameShot.StartOnce(800);
     Command(MENU_ID_SN_EDIT);
-    EXPECT_TRUE(renameShown);
+    EXPECT_TRUE(renameShot.WasReady());
     EXPECT_TRUE(Find("Kept").IsOk()) << Outline();
 
     // The delete question; Escape keeps the item.
     Select("Kept");
-    wxTimer deleteShot;
-    bool deleteShown = false;
-    deleteShot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        deleteShown = true;
+    ActWhenReady deleteShot(boxInFront, [&] {
         kit::GrabScreen("snippets_delete_box");
         XDo({"key", "Escape"});
     });
-    deleteShot.StartOnce(800);
     Command(MENU_ID_SN_DELETE);
-    EXPECT_TRUE(deleteShown);
+    EXPECT_TRUE(deleteShot.WasReady());
     EXPECT_TRUE(Find("Kept").IsOk());
 }
 

@@ -121,7 +121,9 @@ TEST_F(ShareDlgGuiTest, CopyAndShareButtonsCarryTheWholeEditedText) {
                            Press(&dialog, ID_SHARE_FACEBOOK);
                            Press(&dialog, ID_SHARE_TWITTER);
                            Press(&dialog, ID_SHARE_LIKE);
-                           EXPECT_TRUE(PumpUntil([&] { return Opened().size() == 3; }, 10000));
+                           // Each address goes through the desktop's handler lookup before xdg-open: seconds
+                           // on a busy machine.
+                           EXPECT_TRUE(PumpUntil([&] { return Opened().size() == 3; }, 30000));
                            dialog.dontAskCheck->SetValue(true);
                            Press(&dialog, wxID_CANCEL);
                        }),

@@ -23,7 +23,7 @@ inline int RunModal(wxDialog& dialog, const std::function<void()>& whileShown) {
         if (dialog.IsModal())
             dialog.EndModal(-1);
     });
-    watchdog.StartOnce(20000);
+    watchdog.StartOnce(ScaledWaitMs(20000));
     dialog.CallAfter([&] {
         EXPECT_TRUE(kit::PumpUntil([&] { return dialog.IsShownOnScreen(); }));
         kit::Pump(150);

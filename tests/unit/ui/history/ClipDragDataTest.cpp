@@ -13,7 +13,9 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
 void AddRaw(MCContentDataBase& clip, const wxString& name, const std::string& bytes) {
     auto format = std::make_shared<MCFormatData>();
     format->SetFormat(GetFormatIdByName(name));
-    format->data.AppendData(bytes.data(), bytes.size());
+    // An empty buffer has no storage: appending nothing would copy to a null pointer.
+    if (!bytes.empty())
+        format->data.AppendData(bytes.data(), bytes.size());
     clip.AddFormat(format);
 }
 } // namespace
