@@ -369,15 +369,19 @@ TEST(AppShell, TheEndOfTheSessionIsNotHeldByAnOpenBox) {
     };
     struct Case {
         std::string name;
+        std::string box; // the title of the box on top
+        std::string screenshot;
         bool mainWindow; // whether the program got as far as its main window
         // Starts the program (as `child` when it is ours) and brings the box up; the pid of the process that shows it.
         std::function<pid_t(std::unique_ptr<Subprocess>& child)> open;
     };
     // Brought back after a crash, past the report (`key` answers it): the note after keeping it, or the question
-    // after discarding it.
+    // after discarding it. No browser can show the report's folder (nothing in PATH): the error log's box comes up
+    // over the note, a box above a box.
+    const fs::path noPrograms = MakeTempDir("no programs");
     const auto pastTheReport = [&](const std::string& key) -> pid_t {
         write(DataFolder() / "quillmere.cfg", healthy);
-        Subprocess crashing({"env", "QM_TEST_HOOK=crash", program.string()});
+        Subprocess crashing({"env", "QM_TEST_HOOK=crash", "PATH=" + noPrograms.string(), program.string()});
         if (crashing.Wait(std::chrono::seconds(20)) != 128 + SIGSEGV)
             return 0;
         pid_t pid = 0;
@@ -390,7 +394,7 @@ TEST(AppShell, TheEndOfTheSessionIsNotHeldByAnOpenBox) {
         return pid;
     };
     const std::vector<Case> cases{
-        {"quit question", true,
+        {"quit question", "^Quillmere$", "QuitProgramQuestion", true,
          [&](std::unique_ptr<Subprocess>& child) -> pid_t {
              write(DataFolder() / "quillmere.cfg", healthy);
              child = std::make_unique<Subprocess>(std::vector<std::string>{program.string()});
@@ -403,7 +407,7 @@ TEST(AppShell, TheEndOfTheSessionIsNotHeldByAnOpenBox) {
              RunCommand({"xdotool", "key", "alt+F4"});
              return pid;
          }},
-        {"damaged configuration", true,
+        {"damaged configuration", "^Quillmere$", "", true,
          [&](std::unique_ptr<Subprocess>& child) -> pid_t {
              write(DataFolder() / "quillmere.cfg", "[Options]\nTheme=2\n");
              write(DataFolder() / "quillmere.cfg.bak", healthy);
@@ -411,20 +415,19 @@ TEST(AppShell, TheEndOfTheSessionIsNotHeldByAnOpenBox) {
              child = std::make_unique<Subprocess>(std::vector<std::string>{program.string()});
              return child->GetPid();
          }},
-        {"restart question", false, [&](std::unique_ptr<Subprocess>&) { return pastTheReport("Escape"); }},
-        {"crash report note", false, [&](std::unique_ptr<Subprocess>&) { return pastTheReport("Return"); }},
+        {"restart question", "^Quillmere$", "", false,
+         [&](std::unique_ptr<Subprocess>&) { return pastTheReport("Escape"); }},
+        {"crash report note", "^Quillmere Error$", "ErrorLogOverTheCrashReportNote", false,
+         [&](std::unique_ptr<Subprocess>&) { return pastTheReport("Return"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Subprocess> child;
         const pid_t pid = c.open(child);
         ASSERT_NE(pid, 0);
-        // Where no browser can show the report's folder, the error log's box comes up over the note: one more box
-        // to end, above another.
-        const bool boxShown =
-            WaitUntil([&] { return IsActiveDialogOf(pid, "^Quillmere( Error)?$"); }, std::chrono::seconds(15));
-        if (c.name == "quit question") {
-            EXPECT_TRUE(SaveScreenshot("QuitProgramQuestion"));
+        const bool boxShown = WaitUntil([&] { return IsActiveDialogOf(pid, c.box); }, std::chrono::seconds(15));
+        if (!c.screenshot.empty()) {
+            EXPECT_TRUE(SaveScreenshot(c.screenshot));
         }
         kill(pid, SIGTERM);
         const bool ended = WaitUntil([&] { return !IsRunning(pid); }, std::chrono::seconds(10));
