@@ -106,7 +106,7 @@ bool MyApp::OnInit() {
     SetSignalHandler(SIGINT, &MyApp::OnTerminateSignal);
     if (!wxApp::OnInit())
         return false;
-    ShowLogInMessageBoxes();
+    delete wxLog::SetActiveTarget(MakeMessageBoxLog());
     m_modalDialogs.Register();
     pMainFrame = nullptr;
     SetAppName("Quillmere");

@@ -101,6 +101,6 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return previous;
 }
 
-void ShowLogInMessageBoxes() {
-    delete wxLog::SetActiveTarget(new MessageBoxLog);
+wxLog* MakeMessageBoxLog() {
+    return new MessageBoxLog;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class wxLog;
 class wxWindow;
 
 // Shows a message box as wxMessageBox does (same styles, same answers: wxYES, wxNO, wxOK, wxCANCEL, wxHELP).
@@ -20,6 +21,6 @@ using MessageBoxHandler =
 // that was in place.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
-// Shows the toolkit's error log in these boxes: its own single-message box on GTK is a native one that nothing can
-// end from outside, not even the end of the session.
-void ShowLogInMessageBoxes();
+// A log target for the toolkit's error log that shows its messages in these boxes: its own single-message box on GTK
+// is a native one that nothing can end from outside, not even the end of the session.
+wxLog* MakeMessageBoxLog();
