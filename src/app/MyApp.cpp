@@ -8,7 +8,6 @@
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/Gallery.h"
-#include "ui/kit/MessageBoxes.h"
 #include "ui/shell/HotkeyList.h"
 #include "ui/shell/LocalizationHelper.h"
 #include "ui/options/COptionsDlg.h"
@@ -36,6 +35,7 @@
 #include <wx/utils.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +106,8 @@ bool MyApp::OnInit() {
     SetSignalHandler(SIGINT, &MyApp::OnTerminateSignal);
     if (!wxApp::OnInit())
         return false;
+    delete wxLog::SetActiveTarget(MakeMessageBoxLog());
+    m_modalDialogs.Register();
     pMainFrame = nullptr;
     SetAppName("Quillmere");
     SetVendorName("Pelmaric");
@@ -287,18 +289,39 @@ void MyApp::EndSession() {
     SaveAllSnippetsDatabases();
     if (auto* config = wxConfigBase::Get(false))
         config->Flush();
-    // Windows must not go while a modal dialog's loop runs above them: end those loops first.
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(window); // most are frames: see FilterEvent on wxDynamicCast
-        if (dialog && dialog->IsModal())
-            dialog->EndModal(wxID_ABORT);
-    }
+    // From now on no box waits for the user: the code that asks gets the cancelled answer at once (no restart, no
+    // deletion), so nothing shown on the way out can hold the end.
+    SetMessageBoxHandler(
+        [](const wxString&, const wxString&, long style, wxWindow*) { return CancelledAnswer(style); });
     CloseWhenBackInMainLoop();
+}
+
+void MyApp::EndInnermostDialog() {
+    // Only the innermost loop can be left from here: EndModal on a dialog with another one above it hides it but
+    // leaves its loop running. The next look ends the one below.
+    if (m_modalDialogs.shown.empty())
+        return;
+    wxDialog* dialog = m_modalDialogs.shown.back();
+    if (dialog->IsModal())
+        dialog->EndModal(wxID_ABORT);
+}
+
+int MyApp::ModalDialogStack::Enter(wxDialog* dialog) {
+    shown.push_back(dialog);
+    return wxID_NONE;
+}
+
+void MyApp::ModalDialogStack::Exit(wxDialog* dialog) {
+    const auto at = std::find(shown.rbegin(), shown.rend(), dialog);
+    if (at != shown.rend())
+        shown.erase(std::next(at).base());
 }
 
 void MyApp::CloseWhenBackInMainLoop() {
     if (wxEventLoopBase::GetActive() != GetMainLoop()) {
-        // A native message box may still be up; look again shortly, without spinning.
+        // Windows must not go while a modal dialog's loop runs above them: end those loops first, one at a time, and
+        // any that the code they return to opens. Look again shortly, without spinning.
+        EndInnermostDialog();
         if (!m_endSessionTimer) {
             m_endSessionTimer = std::make_unique<wxTimer>();
             m_endSessionTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseWhenBackInMainLoop(); });
@@ -327,8 +350,8 @@ bool MyApp::Restart() {
         qm::app::BuildRestartArguments(wxStandardPaths::Get().GetExecutablePath().utf8_string(), isPortable);
     if (!qm::app::StartDetached(argv)) {
         hotkeys.RegisterAll(pMainFrame);
-        wxMessageBox(_("Quillmere could not be started again. It keeps running."), GetAppDisplayName(),
-                     wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Quillmere could not be started again. It keeps running."), GetAppDisplayName(),
+                       wxOK | wxICON_ERROR, pMainFrame);
         return false;
     }
     // The new instance waits before it checks for another one: release what it must take over.
@@ -371,6 +394,6 @@ void MyApp::OfferPendingCrashReport() {
     if (answer != wxID_OK || m_sessionEnded)
         return;
     wxLaunchDefaultBrowser(wxFileSystem::FileNameToURL(wxFileName::DirName(folder)), wxBROWSER_NEW_WINDOW);
-    wxMessageBox(_("Please, send us this archive file with crash report. Thanks in advance."), GetAppDisplayName(),
-                 wxOK | wxCENTRE);
+    ShowMessageBox(_("Please, send us this archive file with crash report. Thanks in advance."), GetAppDisplayName(),
+                   wxOK | wxCENTRE, pMainFrame);
 }

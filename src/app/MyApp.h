@@ -5,9 +5,11 @@
 #include "app/StartupRules.h"
 
 #include <wx/app.h>
+#include <wx/modalhook.h>
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 class wxCmdLineParser;
 class wxSingleInstanceChecker;
@@ -58,12 +60,22 @@ private:
     // The end of the session (SIGTERM, SIGHUP, SIGINT, or the toolkit's session events): the first call saves and
     // closes, later ones do nothing.
     void EndSession();
+    // Ends the innermost modal dialog's loop as if cancelled (wxID_ABORT).
+    void EndInnermostDialog();
     void CloseWhenBackInMainLoop();
     void OfferPendingCrashReport();
     // After a crash brought the program back: offers the report, then asks whether to go on; false to end.
     bool OfferRestartAfterCrash();
     static void OnTerminateSignal(int signal);
 
+    // The modal dialogs being shown, innermost last.
+    struct ModalDialogStack : wxModalDialogHook {
+        int Enter(wxDialog* dialog) override;
+        void Exit(wxDialog* dialog) override;
+        std::vector<wxDialog*> shown;
+    };
+
+    ModalDialogStack m_modalDialogs;
     bool m_sessionEnded = false;
     wxString m_keptConfigCopy; // where a damaged configuration file was kept at this start
     std::unique_ptr<wxTimer> m_endSessionTimer;

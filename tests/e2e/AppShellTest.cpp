@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -82,8 +85,8 @@ bool IsRunning(pid_t pid) {
     return 0;
 }
 
-// The active window is a dialog titled "Quillmere" of process `pid`.
-[[maybe_unused]] bool IsActiveDialogOf(pid_t pid) {
+// The active window is a dialog of process `pid` with a title that matches `title`.
+[[maybe_unused]] bool IsActiveDialogOf(pid_t pid, const std::string& title = "^Quillmere$") {
     auto active = RunCommand({"xdotool", "getactivewindow"});
     if (!active || active->empty())
         return false;
@@ -91,7 +94,8 @@ bool IsRunning(pid_t pid) {
     auto owner = RunCommand({"xdotool", "getwindowpid", id});
     auto name = RunCommand({"xdotool", "getwindowname", id});
     auto type = RunCommand({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"});
-    return owner && name && type && *owner == std::to_string(pid) + "\n" && *name == "Quillmere\n" &&
+    return owner && name && type && *owner == std::to_string(pid) + "\n" &&
+           std::regex_search(name->substr(0, name->find('\n')), std::regex(title)) &&
            type->find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos;
 }
 
@@ -355,6 +359,99 @@ TEST(AppShell, AProgramThatCrashesAgainAtOnceIsNotBroughtBackInALoop) {
     EXPECT_EQ(pid, 0);
     if (pid)
         kill(pid, SIGKILL);
+}
+
+// The end of the session while one of our boxes waits for the user: the box goes as if cancelled (no restart), and
+// the program ends within seconds as it does without one, its main window's options and the tab's count written.
+TEST(AppShell, TheEndOfTheSessionIsNotHeldByAnOpenBox) {
+    const fs::path program = CopyProgram(MakeTempDir("session end"), "quillmere");
+    const std::string healthy = "[Options]\nConfigOK=1\nMinimizeOnRun=0\nShowIconInSystray=0\nMinimizeOnClose=0\n"
+                                "ExitConfirmation=1\n[Stat]\nWizard=1\n" +
+                                std::string(kLanguageAnswered);
+    const auto write = [](const fs::path& file, const std::string& text) {
+        fs::create_directories(DataFolder());
+        std::ofstream(file) << text;
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    };
+    const auto active = [] {
+        auto id = RunCommand({"xdotool", "getactivewindow"});
+        return id ? id->substr(0, id->find('\n')) : std::string();
+    };
+    struct Case {
+        std::string name;
+        std::string box; // the title of the box on top
+        std::string screenshot;
+        bool mainWindow; // whether the program got as far as its main window
+        // Starts the program (as `child` when it is ours) and brings the box up; the pid of the process that shows it.
+        std::function<pid_t(std::unique_ptr<Subprocess>& child)> open;
+    };
+    // Brought back after a crash, past the report (`key` answers it): the note after keeping it, or the question
+    // after discarding it. No browser can show the report's folder (nothing in PATH): the error log's box comes up
+    // over the note, a box above a box.
+    const fs::path noPrograms = MakeTempDir("no programs");
+    const auto pastTheReport = [&](const std::string& key) -> pid_t {
+        write(DataFolder() / "quillmere.cfg", healthy);
+        Subprocess crashing({"env", "QM_TEST_HOOK=crash", "PATH=" + noPrograms.string(), program.string()});
+        if (crashing.Wait(std::chrono::seconds(20)) != 128 + SIGSEGV)
+            return 0;
+        pid_t pid = 0;
+        WaitUntil([&] { return (pid = FindProcess({program.string(), "--restart"})) != 0; }, std::chrono::seconds(10));
+        if (pid && WaitUntil([&] { return IsActiveDialogOf(pid); }, std::chrono::seconds(15))) {
+            const std::string report = active();
+            RunCommand({"xdotool", "key", key});
+            WaitUntil([&] { return active() != report; }, std::chrono::seconds(10));
+        }
+        return pid;
+    };
+    const std::vector<Case> cases{
+        {"quit question", "^Quillmere$", "QuitProgramQuestion", true,
+         [&](std::unique_ptr<Subprocess>& child) -> pid_t {
+             write(DataFolder() / "quillmere.cfg", healthy);
+             child = std::make_unique<Subprocess>(std::vector<std::string>{program.string()});
+             const pid_t pid = child->GetPid();
+             std::optional<std::string> window;
+             if (!WaitUntil([&] { return (window = FindWindow("^Quillmere \\(", pid)).has_value(); },
+                            std::chrono::seconds(20)))
+                 return pid;
+             RunCommand({"xdotool", "windowactivate", "--sync", *window});
+             RunCommand({"xdotool", "key", "alt+F4"});
+             return pid;
+         }},
+        {"damaged configuration", "^Quillmere$", "", true,
+         [&](std::unique_ptr<Subprocess>& child) -> pid_t {
+             write(DataFolder() / "quillmere.cfg", "[Options]\nTheme=2\n");
+             write(DataFolder() / "quillmere.cfg.bak", healthy);
+             fs::remove(DataFolder() / "quillmere.cfg.damaged");
+             child = std::make_unique<Subprocess>(std::vector<std::string>{program.string()});
+             return child->GetPid();
+         }},
+        {"restart question", "^Quillmere$", "", false,
+         [&](std::unique_ptr<Subprocess>&) { return pastTheReport("Escape"); }},
+        {"crash report note", "^Quillmere Error$", "ErrorLogOverTheCrashReportNote", false,
+         [&](std::unique_ptr<Subprocess>&) { return pastTheReport("Return"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Subprocess> child;
+        const pid_t pid = c.open(child);
+        ASSERT_NE(pid, 0);
+        const bool boxShown = WaitUntil([&] { return IsActiveDialogOf(pid, c.box); }, std::chrono::seconds(15));
+        if (!c.screenshot.empty()) {
+            EXPECT_TRUE(SaveScreenshot(c.screenshot));
+        }
+        kill(pid, SIGTERM);
+        const bool ended = WaitUntil([&] { return !IsRunning(pid); }, std::chrono::seconds(10));
+        EXPECT_TRUE(boxShown);
+        EXPECT_TRUE(ended) << "the open box held the end of the session";
+        if (!ended)
+            kill(pid, SIGKILL);
+        if (child) {
+            EXPECT_EQ(child->Wait(std::chrono::seconds(5)), 0);
+        }
+        const std::string config = ReadFile(DataFolder() / "quillmere.cfg");
+        EXPECT_EQ(config.find("CurrentTabNumber=") != std::string::npos, c.mainWindow) << config;
+        EXPECT_EQ(config.find("CountDeletedItems=") != std::string::npos, c.mainWindow) << config;
+    }
 }
 
 #endif

@@ -1,6 +1,8 @@
 #include "ui/kit/MessageBoxes.h"
 
 #include <wx/button.h>
+#include <wx/generic/logg.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h> // with the generic box
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -51,7 +53,7 @@ protected:
     }
 };
 
-int ToAnswer(int id) {
+int ToAnswer(int id, long style) {
     switch (id) {
     case wxID_YES:
         return wxYES;
@@ -61,12 +63,27 @@ int ToAnswer(int id) {
         return wxHELP;
     case wxID_OK:
         return wxOK;
-    default:
+    case wxID_CANCEL:
         return wxCANCEL;
+    default: // ended from outside: as if the user had cancelled it
+        return CancelledAnswer(style);
     }
 }
 
+class MessageBoxLog : public wxLogGui {
+protected:
+    void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override {
+        ShowMessageBox(message, title, wxOK | style);
+    }
+};
+
 } // namespace
+
+int CancelledAnswer(long style) {
+    if (style & wxCANCEL)
+        return wxCANCEL;
+    return (style & wxNO) ? wxNO : wxOK;
+}
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent) {
     if (const MessageBoxHandler& handler = Handler())
@@ -75,11 +92,15 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
     if (!(style & (wxICON_MASK | wxICON_NONE)))
         style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
     TitledMessageDialog dialog(parent, message, caption, style);
-    return ToAnswer(dialog.ShowModal());
+    return ToAnswer(dialog.ShowModal(), style);
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     MessageBoxHandler previous = std::move(Handler());
     Handler() = std::move(handler);
     return previous;
+}
+
+wxLog* MakeMessageBoxLog() {
+    return new MessageBoxLog;
 }

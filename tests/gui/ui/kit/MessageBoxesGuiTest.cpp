@@ -8,9 +8,11 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
 
+#include <memory>
 #include <sstream>
 
 #include <unistd.h>
@@ -136,7 +138,51 @@ TEST_P(MessageBoxesTest, KeysGiveTheAnswersOfTheDefaultButtons) {
             << "style " << c.style << ", " << c.key;
 }
 
+// Ended from outside (the end of the session), a box answers as its Escape key would.
+TEST_P(MessageBoxesTest, ABoxEndedFromOutsideAnswersAsCancelled) {
+    const struct {
+        long style;
+        int answer;
+    } cases[] = {
+        {wxYES_NO, wxNO},
+        {wxYES_NO | wxCANCEL, wxCANCEL},
+        {wxOK | wxCANCEL, wxCANCEL},
+        {wxOK, wxOK},
+    };
+    for (const auto& c : cases) {
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal()) {
+                    timer.Stop();
+                    dialog->EndModal(wxID_ABORT);
+                }
+        });
+        timer.Start(50);
+        EXPECT_EQ(ShowMessageBox("Restart program?", "Quillmere", c.style, frame), c.answer) << "style " << c.style;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Palettes, MessageBoxesTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+// The toolkit's error log comes through the same door as every other box.
+TEST(MessageBoxLog, ErrorsAreShownThroughTheOneDoor) {
+    std::vector<wxString> shown;
+    const MessageBoxHandler previousHandler =
+        SetMessageBoxHandler([&](const wxString& message, const wxString& caption, long style, wxWindow*) {
+            shown.push_back(caption + ": " + message);
+            EXPECT_TRUE(style & wxICON_ERROR);
+            return wxOK;
+        });
+    std::unique_ptr<wxLog> log(MakeMessageBoxLog());
+    wxLog* const previous = wxLog::SetActiveTarget(log.get());
+    wxLogError("Backup failed");
+    log->Flush();
+    wxLog::SetActiveTarget(previous);
+    SetMessageBoxHandler(previousHandler);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].EndsWith(": Backup failed")) << shown[0];
+}
 
 } // namespace
