@@ -49,6 +49,8 @@ public:
     wxString numberChars;
     std::pair<int, int> numberDpi{0, 0};
     int numberBoxWidth = 0;
+    std::vector<wxSize> numberExtents; // of each of numberChars in the bold font
+    bool numberBoxChecked = false;     // within a paint: the caches above hold without asking the display again
     int rowHeightFactor = 16;
 
     virtual void ChangeNumberIcon();
@@ -133,6 +135,8 @@ private:
     void CentreOnRow(wxMouseEvent& event) const;
     void RefreshRect2(const wxRect& a, const wxRect& b);
     int GetNumberBoxWidth();
+    // The size of a shortcut character in the bold font, measured once with the box.
+    wxSize NumberTextExtent(wxDC& dc, const wxString& text);
     qm::tree::RowLayout LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row, wxRect* glyph);
     int GlyphCentreX(const wxTreeItemId& item) const;
     // The expand glyph of an item in a tree with buttons, in the given row.
