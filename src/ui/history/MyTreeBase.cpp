@@ -495,7 +495,9 @@ void MyTreeBase::OnRowsPaint(wxPaintEvent&) {
 
     // One pointer query (a round trip to the X server) for both questions.
     const wxPoint pointer = wxGetMousePosition();
-    UpdateHoverState(ScreenToClient(pointer), wxFindWindowAtPoint(pointer) == this);
+    // The rows below are drawn with the new hover: a refresh of them would only paint everything a second time.
+    const wxRegion painting = GetUpdateRegion();
+    UpdateHoverState(ScreenToClient(pointer), wxFindWindowAtPoint(pointer) == this, &painting);
 
     const bool highContrast = IsHighContrast();
     const wxColour background = highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : GetBackgroundColour();
@@ -664,7 +666,7 @@ void MyTreeBase::PaintRow(wxDC& dc, wxGraphicsContext*, const wxTreeItemId& item
 
 // ---- Hover, star clicks ----
 
-void MyTreeBase::UpdateHoverState(const wxPoint& point, bool pointInside) {
+void MyTreeBase::UpdateHoverState(const wxPoint& point, bool pointInside, const wxRegion* painting) {
     wxRect newRow, newStar;
     const wxSize client = GetClientSize();
     if (pointInside && wxRect(client).Contains(point)) {
@@ -687,16 +689,15 @@ void MyTreeBase::UpdateHoverState(const wxPoint& point, bool pointInside) {
     hoverRowRect = newRow;
     hoverStarRect = newStar;
     if (oldRow != newRow)
-        RefreshRect2(oldRow, newRow);
+        RefreshRect2(oldRow, newRow, painting);
     else
-        RefreshRect2(oldStar, newStar);
+        RefreshRect2(oldStar, newStar, painting);
 }
 
-void MyTreeBase::RefreshRect2(const wxRect& a, const wxRect& b) {
-    if (a.width > 0 && a.height > 0)
-        RefreshRect(a, false);
-    if (b.width > 0 && b.height > 0)
-        RefreshRect(b, false);
+void MyTreeBase::RefreshRect2(const wxRect& a, const wxRect& b, const wxRegion* painting) {
+    for (const wxRect& r : {a, b})
+        if (r.width > 0 && r.height > 0 && !(painting && painting->Contains(r) == wxInRegion))
+            RefreshRect(r, false);
 }
 
 void MyTreeBase::OnMouseMove(wxMouseEvent& event) {

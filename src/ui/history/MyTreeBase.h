@@ -128,12 +128,13 @@ private:
 
     void BindHandlers();
     void ApplyRowHeight();
-    void UpdateHoverState(const wxPoint& clientPoint, bool pointInside);
+    // `painting`: the region a paint under way draws; what lies inside it is not asked for again.
+    void UpdateHoverState(const wxPoint& clientPoint, bool pointInside, const wxRegion* painting = nullptr);
     // The row under a client point and its rectangle; invalid when none.
     wxTreeItemId RowAt(const wxPoint& point, wxRect* rect) const;
     // Moves a button event to the middle of its row, where the generic tree's own hit test finds the row too.
     void CentreOnRow(wxMouseEvent& event) const;
-    void RefreshRect2(const wxRect& a, const wxRect& b);
+    void RefreshRect2(const wxRect& a, const wxRect& b, const wxRegion* painting = nullptr);
     int GetNumberBoxWidth();
     // The size of a shortcut character in the bold font, measured once with the box.
     wxSize NumberTextExtent(wxDC& dc, const wxString& text);

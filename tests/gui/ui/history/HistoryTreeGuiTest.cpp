@@ -339,6 +339,27 @@ TEST_F(HistoryTreeFixture, AHoverMoveRepaintsExactlyTheTwoRows) {
     ASSERT_TRUE(PumpUntil([&] { return tree->hoverRowRect.IsEmpty(); }));
 }
 
+TEST_F(HistoryTreeFixture, RowsMovingUnderTheStillPointerArePaintedOnce) {
+    StoreTexts(8);
+    Fill();
+    const auto rows = Rows();
+    wxUIActionSimulator sim;
+    MoveMouse(sim, RowPoint(rows[2], 60));
+    wxRect second, third;
+    tree->GetBoundingRect(rows[2], second);
+    tree->GetBoundingRect(rows[3], third);
+    ASSERT_TRUE(PumpUntil([&] { return tree->hoverRowRect.y == second.y; }));
+    Pump(100);
+    // As after a new clip: the list is repainted and the hover found on another row than before.
+    tree->hoverRowRect = wxRect(0, third.y, tree->GetClientSize().x, third.height - 1);
+    const int paints = tree->paintCount;
+    tree->Refresh();
+    ASSERT_TRUE(PumpUntil([&] { return tree->paintCount > paints; }));
+    Pump(200);
+    EXPECT_EQ(tree->hoverRowRect.y, second.y);
+    EXPECT_EQ(tree->paintCount, paints + 1) << "the hover's rows were drawn by that paint already";
+}
+
 TEST_F(HistoryTreeFixture, NarrowingDropsTheBoxThenTheStarThenIconAndText) {
     StoreTexts(3);
     Fill();
