@@ -334,30 +334,19 @@ TEST_F(HistoryTreeFixture, AHoverMoveRepaintsExactlyTheTwoRows) {
         painted = painted.IsEmpty() ? r : painted.Union(r);
     EXPECT_EQ(painted, expected);
 
+    // Rows moved under the still pointer (as after a new clip): the paint that finds the hover on another row has
+    // drawn those rows already and asks for no second one.
+    tree->hoverRowRect = wxRect(0, second.y, tree->GetClientSize().x, second.height - 1);
+    const int before = tree->paintCount;
+    tree->Refresh();
+    ASSERT_TRUE(PumpUntil([&] { return tree->paintCount > before; }));
+    Pump(200);
+    EXPECT_EQ(tree->hoverRowRect.y, third.y);
+    EXPECT_EQ(tree->paintCount, before + 1);
+
     // Leaving the tree clears the hover.
     MoveMouse(sim, search->GetScreenPosition() + wxPoint(10, 5));
     ASSERT_TRUE(PumpUntil([&] { return tree->hoverRowRect.IsEmpty(); }));
-}
-
-TEST_F(HistoryTreeFixture, RowsMovingUnderTheStillPointerArePaintedOnce) {
-    StoreTexts(8);
-    Fill();
-    const auto rows = Rows();
-    wxUIActionSimulator sim;
-    MoveMouse(sim, RowPoint(rows[2], 60));
-    wxRect second, third;
-    tree->GetBoundingRect(rows[2], second);
-    tree->GetBoundingRect(rows[3], third);
-    ASSERT_TRUE(PumpUntil([&] { return tree->hoverRowRect.y == second.y; }));
-    Pump(100);
-    // As after a new clip: the list is repainted and the hover found on another row than before.
-    tree->hoverRowRect = wxRect(0, third.y, tree->GetClientSize().x, third.height - 1);
-    const int paints = tree->paintCount;
-    tree->Refresh();
-    ASSERT_TRUE(PumpUntil([&] { return tree->paintCount > paints; }));
-    Pump(200);
-    EXPECT_EQ(tree->hoverRowRect.y, second.y);
-    EXPECT_EQ(tree->paintCount, paints + 1) << "the hover's rows were drawn by that paint already";
 }
 
 TEST_F(HistoryTreeFixture, NarrowingDropsTheBoxThenTheStarThenIconAndText) {
