@@ -493,11 +493,14 @@ void MyTreeBase::OnRowsPaint(wxPaintEvent&) {
     if (m_dirty && !IsFrozen())
         CalculatePositions();
 
-    // One pointer query (a round trip to the X server) for both questions.
+    // One pointer query (a round trip to the X server) for both questions; the search for the window under the
+    // pointer asks the server about every window on its way, so only when the pointer is over the list at all.
     const wxPoint pointer = wxGetMousePosition();
+    const wxPoint mouse = ScreenToClient(pointer);
+    const bool overList = wxRect(GetClientSize()).Contains(mouse) && wxFindWindowAtPoint(pointer) == this;
     // The rows below are drawn with the new hover: a refresh of them would only paint everything a second time.
     const wxRegion painting = GetUpdateRegion();
-    UpdateHoverState(ScreenToClient(pointer), wxFindWindowAtPoint(pointer) == this, &painting);
+    UpdateHoverState(mouse, overList, &painting);
 
     const bool highContrast = IsHighContrast();
     const wxColour background = highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : GetBackgroundColour();
