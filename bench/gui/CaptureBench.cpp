@@ -234,9 +234,12 @@ private:
 };
 
 // xclip owning the clipboard with `text` (without daemonizing, so it can be ended).
-std::unique_ptr<Child> Copy(const std::string& text) {
-    return std::make_unique<Child>(
-        std::vector<std::string>{"sh", "-c", "printf %s '" + text + "' | exec xclip -quiet -selection clipboard"});
+// xclip serving `text` in the foreground; `forking` leaves it in its default mode, where the process that connected
+// to the X server exits and a forked child serves the clipboard (the program then searches for the child).
+std::unique_ptr<Child> Copy(const std::string& text, bool forking = false) {
+    return std::make_unique<Child>(std::vector<std::string>{
+        "sh", "-c",
+        "printf %s '" + text + "' | exec xclip " + (forking ? "" : "-quiet ") + "-selection clipboard"});
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -304,8 +307,8 @@ void BM_CaptureLatency(benchmark::State& state) {
     state.counters["samples"] = static_cast<double>(latencies.size());
 }
 
-// Copies `count` texts `spacingMs` apart (arguments: spacing, load, count); the share and number kept in order, and
-// the program's CPU ms per kept clip.
+// Copies `count` texts `spacingMs` apart (arguments: spacing, load, count, forking xclip); the share and number kept
+// in order, and the program's CPU ms per kept clip.
 void BM_CaptureRate(benchmark::State& state) {
     Program program(20);
     if (!program.Ready()) {
@@ -326,7 +329,7 @@ void BM_CaptureRate(benchmark::State& state) {
         for (int i = 0; i < count; ++i) {
             std::this_thread::sleep_until(start + spacing * i);
             expected.push_back("rate " + std::to_string(state.range(0)) + " " + std::to_string(i));
-            owners.push_back(Copy(expected.back()));
+            owners.push_back(Copy(expected.back(), state.range(3) != 0));
             // Each copy owns the clipboard until the next one; the older xclips have ended.
             if (owners.size() > 3)
                 owners.erase(owners.begin());
@@ -390,10 +393,11 @@ BENCHMARK(BM_CaptureLatency)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureRate)
-    ->Args({150, 0, 30})
-    ->Args({300, 0, 30})
-    ->Args({200, 0, 200})
-    ->Args({200, 1, 200})
+    ->Args({150, 0, 30, 0})
+    ->Args({300, 0, 30, 0})
+    ->Args({200, 0, 200, 0})
+    ->Args({200, 1, 200, 0})
+    ->Args({200, 0, 200, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

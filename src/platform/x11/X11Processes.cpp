@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <dirent.h>
 #include <linux/netlink.h>
@@ -185,19 +184,15 @@ unsigned SocketInode(const std::string& link) {
     return static_cast<unsigned>(std::strtoul(link.c_str() + kPrefix.size(), nullptr, 10));
 }
 
-// Process group and session from /proc/PID/stat (the fields after the state).
+// Process group and session of a running process: two system calls, far cheaper than the kernel's /proc/PID/stat.
 bool ReadGroupAndSession(int pid, ConnectedProcess& out) {
-    std::ifstream in(ProcPath(pid, "stat"));
-    std::string line;
-    if (!in || !std::getline(in, line))
+    const pid_t group = getpgid(pid);
+    const pid_t session = group < 0 ? -1 : getsid(pid);
+    if (group < 0 || session < 0)
         return false;
-    auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return false;
-    std::istringstream fields(line.substr(close + 1));
-    std::string state;
-    int parent = 0;
-    return static_cast<bool>(fields >> state >> parent >> out.processGroup >> out.session);
+    out.processGroup = group;
+    out.session = session;
+    return true;
 }
 
 // A program file on disk: not a pseudo path such as "/memfd:name" or "/dev/shm/..." that left no file.
@@ -231,7 +226,8 @@ bool IsProcessRunning(int pid) {
     return state != '\0' && state != 'Z' && state != 'X';
 }
 
-std::vector<ConnectedProcess> ListProcessesConnectedLike(int connectionFd) {
+std::vector<ConnectedProcess> ListProcessesConnectedLike(int connectionFd,
+                                                         const std::function<bool(const ConnectedProcess&)>& consider) {
     std::vector<ConnectedProcess> found;
     struct stat own;
     if (fstat(connectionFd, &own) != 0 || !S_ISSOCK(own.st_mode))
@@ -252,6 +248,11 @@ std::vector<ConnectedProcess> ListProcessesConnectedLike(int connectionFd) {
             clientEnds.insert(inode);
     }
     ForEachOwnProcess([&](int pid) {
+        // Reading every open file of every process is the costly part: the caller's choice comes first.
+        ConnectedProcess process;
+        process.pid = pid;
+        if (!ReadGroupAndSession(pid, process) || (consider && !consider(process)))
+            return;
         const std::string fdFolder = ProcPath(pid, "fd");
         DIR* fds = opendir(fdFolder.c_str());
         if (!fds)
@@ -264,9 +265,7 @@ std::vector<ConnectedProcess> ListProcessesConnectedLike(int connectionFd) {
             }
         }
         closedir(fds);
-        ConnectedProcess process;
-        process.pid = pid;
-        if (connected && ReadGroupAndSession(pid, process))
+        if (connected)
             found.push_back(process);
     });
     return found;

@@ -3,6 +3,7 @@
 
 #include "platform/api/Processes.h"
 
+#include <functional>
 #include <map>
 
 namespace qm::platform::x11 {
@@ -16,8 +17,10 @@ struct ConnectedProcess {
 
 // Processes of this user holding a connection to the same X server as the connected socket `connectionFd` (our
 // own connection): their sockets are paired with sockets the server accepted on the same address. Read from the
-// kernel's socket list (sock_diag) and /proc/PID/fd; empty when either cannot be read.
-std::vector<ConnectedProcess> ListProcessesConnectedLike(int connectionFd);
+// kernel's socket list (sock_diag) and /proc/PID/fd; empty when either cannot be read. Only the processes that
+// `consider` accepts (given pid, group and session) have their open files read, in /proc's order.
+std::vector<ConnectedProcess> ListProcessesConnectedLike(
+    int connectionFd, const std::function<bool(const ConnectedProcess&)>& consider = nullptr);
 
 // True while the process exists and has not ended (an ended, unreaped one counts as gone).
 bool IsProcessRunning(int pid);

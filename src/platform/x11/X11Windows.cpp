@@ -256,16 +256,15 @@ int X11Windows::FindProcessHoldingConnection(int gonePid) {
                 clients.insert(XResGetClientPid(&ids[i]));
         XResClientIdsDestroy(count, ids);
     }
-    std::vector<ConnectedProcess> holders;
-    for (const ConnectedProcess& p : ListProcessesConnectedLike(ConnectionNumber(m_dpy)))
-        if (!clients.count(p.pid))
-            holders.push_back(p);
-    if (holders.empty())
-        return 0;
     // The child kept its parent's process group and session; when the parent led neither, the child is the first
     // such process started after it (pids are handed out in turn, and the fork follows the start closely). Anything
-    // further away is some other program's.
+    // further away is some other program's, and its open files are not read.
     constexpr int kForkDistance = 256;
+    const std::vector<ConnectedProcess> holders =
+        ListProcessesConnectedLike(ConnectionNumber(m_dpy), [&](const ConnectedProcess& p) {
+            return !clients.count(p.pid) && (p.processGroup == gonePid || p.session == gonePid ||
+                                             (p.pid > gonePid && p.pid - gonePid <= kForkDistance));
+        });
     int best = 0;
     for (const ConnectedProcess& p : holders) {
         if (p.processGroup == gonePid || p.session == gonePid)

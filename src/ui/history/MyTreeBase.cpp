@@ -372,6 +372,8 @@ RowMetrics MyTreeBase::Metrics() const {
 }
 
 int MyTreeBase::GetNumberBoxWidth() {
+    if (numberBoxChecked)
+        return numberBoxWidth;
     const wxFont& bold = BoldFontFor(GetFont());
     const wxSize dpi = GetDPI();
     const wxString& chars = qm::GetLiveOptions().ShortcutList;
@@ -384,10 +386,19 @@ int MyTreeBase::GetNumberBoxWidth() {
     wxClientDC dc(this);
     dc.SetFont(bold);
     int widest = 0;
-    for (wxUniChar c : chars)
-        widest = std::max(widest, dc.GetTextExtent(wxString(c)).x);
+    numberExtents.clear();
+    for (wxUniChar c : chars) {
+        numberExtents.push_back(dc.GetTextExtent(wxString(c)));
+        widest = std::max(widest, numberExtents.back().x);
+    }
     numberBoxWidth = std::max(FromDIP(16), widest);
     return numberBoxWidth;
+}
+
+wxSize MyTreeBase::NumberTextExtent(wxDC& dc, const wxString& text) {
+    GetNumberBoxWidth();
+    const size_t at = text.length() == 1 ? numberChars.find(text[0]) : wxString::npos;
+    return at < numberExtents.size() ? numberExtents[at] : dc.GetTextExtent(text);
 }
 
 const wxFont& MyTreeBase::BoldFontFor(const wxFont& font) {
@@ -482,20 +493,30 @@ void MyTreeBase::OnRowsPaint(wxPaintEvent&) {
     if (m_dirty && !IsFrozen())
         CalculatePositions();
 
-    const wxPoint mouse = ScreenToClient(wxGetMousePosition());
-    UpdateHoverState(mouse, wxFindWindowAtPoint(wxGetMousePosition()) == this);
+    // One pointer query (a round trip to the X server) for both questions; the search for the window under the
+    // pointer asks the server about every window on its way, so only when the pointer is over the list at all.
+    const wxPoint pointer = wxGetMousePosition();
+    const wxPoint mouse = ScreenToClient(pointer);
+    const bool overList = wxRect(GetClientSize()).Contains(mouse) && wxFindWindowAtPoint(pointer) == this;
+    // The rows below are drawn with the new hover: a refresh of them would only paint everything a second time.
+    const wxRegion painting = GetUpdateRegion();
+    UpdateHoverState(mouse, overList, &painting);
 
     const bool highContrast = IsHighContrast();
     const wxColour background = highContrast ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : GetBackgroundColour();
     dc.SetBackground(wxBrush(background));
     dc.Clear();
     const wxRect box = GetUpdateRegion().GetBox();
+    // The number box asks the display for its DPI: once per paint, not twice per row.
+    GetNumberBoxWidth();
+    numberBoxChecked = true;
     ForEachVisibleRow([&](const wxTreeItemId& item, const wxRect& rect) {
         const wxRect row(0, rect.y, GetClientSize().x, rect.height);
         if (row.Intersects(box))
             PaintRow(dc, nullptr, item, row);
         return true;
     });
+    numberBoxChecked = false;
 }
 
 void MyTreeBase::PaintRow(wxDC& dc, wxGraphicsContext*, const wxTreeItemId& item, const wxRect& row) {
@@ -595,7 +616,7 @@ void MyTreeBase::PaintRow(wxDC& dc, wxGraphicsContext*, const wxTreeItemId& item
     if (layout.numberBox && !info.numberText.empty()) {
         dc.SetFont(BoldFontFor(GetFont()));
         dc.SetTextForeground(highContrast ? in.systemWindowText : palette.accentColour);
-        const wxSize extent = dc.GetTextExtent(info.numberText);
+        const wxSize extent = NumberTextExtent(dc, info.numberText);
         dc.DrawText(info.numberText, layout.numberBoxX + (GetNumberBoxWidth() - extent.x) / 2,
                     row.y + (row.height - extent.y) / 2);
         dc.SetFont(font);
@@ -648,7 +669,7 @@ void MyTreeBase::PaintRow(wxDC& dc, wxGraphicsContext*, const wxTreeItemId& item
 
 // ---- Hover, star clicks ----
 
-void MyTreeBase::UpdateHoverState(const wxPoint& point, bool pointInside) {
+void MyTreeBase::UpdateHoverState(const wxPoint& point, bool pointInside, const wxRegion* painting) {
     wxRect newRow, newStar;
     const wxSize client = GetClientSize();
     if (pointInside && wxRect(client).Contains(point)) {
@@ -671,16 +692,15 @@ void MyTreeBase::UpdateHoverState(const wxPoint& point, bool pointInside) {
     hoverRowRect = newRow;
     hoverStarRect = newStar;
     if (oldRow != newRow)
-        RefreshRect2(oldRow, newRow);
+        RefreshRect2(oldRow, newRow, painting);
     else
-        RefreshRect2(oldStar, newStar);
+        RefreshRect2(oldStar, newStar, painting);
 }
 
-void MyTreeBase::RefreshRect2(const wxRect& a, const wxRect& b) {
-    if (a.width > 0 && a.height > 0)
-        RefreshRect(a, false);
-    if (b.width > 0 && b.height > 0)
-        RefreshRect(b, false);
+void MyTreeBase::RefreshRect2(const wxRect& a, const wxRect& b, const wxRegion* painting) {
+    for (const wxRect& r : {a, b})
+        if (r.width > 0 && r.height > 0 && !(painting && painting->Contains(r) == wxInRegion))
+            RefreshRect(r, false);
 }
 
 void MyTreeBase::OnMouseMove(wxMouseEvent& event) {

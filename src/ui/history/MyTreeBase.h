@@ -49,6 +49,8 @@ public:
     wxString numberChars;
     std::pair<int, int> numberDpi{0, 0};
     int numberBoxWidth = 0;
+    std::vector<wxSize> numberExtents; // of each of numberChars in the bold font
+    bool numberBoxChecked = false;     // within a paint: the caches above hold without asking the display again
     int rowHeightFactor = 16;
 
     virtual void ChangeNumberIcon();
@@ -126,13 +128,16 @@ private:
 
     void BindHandlers();
     void ApplyRowHeight();
-    void UpdateHoverState(const wxPoint& clientPoint, bool pointInside);
+    // `painting`: the region a paint under way draws; what lies inside it is not asked for again.
+    void UpdateHoverState(const wxPoint& clientPoint, bool pointInside, const wxRegion* painting = nullptr);
     // The row under a client point and its rectangle; invalid when none.
     wxTreeItemId RowAt(const wxPoint& point, wxRect* rect) const;
     // Moves a button event to the middle of its row, where the generic tree's own hit test finds the row too.
     void CentreOnRow(wxMouseEvent& event) const;
-    void RefreshRect2(const wxRect& a, const wxRect& b);
+    void RefreshRect2(const wxRect& a, const wxRect& b, const wxRegion* painting = nullptr);
     int GetNumberBoxWidth();
+    // The size of a shortcut character in the bold font, measured once with the box.
+    wxSize NumberTextExtent(wxDC& dc, const wxString& text);
     qm::tree::RowLayout LayoutFor(const wxTreeItemId& item, const ItemDrawInfo& info, const wxRect& row, wxRect* glyph);
     int GlyphCentreX(const wxTreeItemId& item) const;
     // The expand glyph of an item in a tree with buttons, in the given row.

@@ -334,6 +334,16 @@ TEST_F(HistoryTreeFixture, AHoverMoveRepaintsExactlyTheTwoRows) {
         painted = painted.IsEmpty() ? r : painted.Union(r);
     EXPECT_EQ(painted, expected);
 
+    // Rows moved under the still pointer (as after a new clip): the paint that finds the hover on another row has
+    // drawn those rows already and asks for no second one.
+    tree->hoverRowRect = wxRect(0, second.y, tree->GetClientSize().x, second.height - 1);
+    const int before = tree->paintCount;
+    tree->Refresh();
+    ASSERT_TRUE(PumpUntil([&] { return tree->paintCount > before; }));
+    Pump(200);
+    EXPECT_EQ(tree->hoverRowRect.y, third.y);
+    EXPECT_EQ(tree->paintCount, before + 1);
+
     // Leaving the tree clears the hover.
     MoveMouse(sim, search->GetScreenPosition() + wxPoint(10, 5));
     ASSERT_TRUE(PumpUntil([&] { return tree->hoverRowRect.IsEmpty(); }));
