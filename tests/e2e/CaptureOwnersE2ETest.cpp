@@ -3,12 +3,11 @@
 // their forking mode. The history is read with SQLite.
 #include <gtest/gtest.h>
 
+#include "common/HistoryTexts.h"
 #include "common/ProgramUnderTest.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/XdoTool.h"
-
-#include <wx/wxsqlite3.h>
 
 #include <csignal>
 #include <filesystem>
@@ -20,35 +19,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct Row {
-    std::string text;
-    std::string app;
-};
-
-// The history's rows, oldest first.
-std::vector<Row> HistoryRows() {
-    std::vector<Row> rows;
-    try {
-        wxSQLite3Database db;
-        db.Open(wxString::FromUTF8((ProgramDataFolder() / "vorbel.db").string()), wxEmptyString,
-                WXSQLITE_OPEN_READONLY);
-        db.SetBusyTimeout(2000);
-        wxSQLite3ResultSet r = db.ExecuteQuery("SELECT description, appname FROM log ORDER BY id");
-        while (r.NextRow())
-            rows.push_back({r.GetAsString(0).utf8_string(), r.GetAsString(1).utf8_string()});
-    } catch (const wxSQLite3Exception&) {
-        rows.clear();
-    }
-    return rows;
-}
-
-std::vector<std::string> HistoryTexts() {
-    std::vector<std::string> texts;
-    for (const Row& r : HistoryRows())
-        texts.push_back(r.text);
-    return texts;
-}
 
 std::string WriteTemp(const std::string& bytes) {
     const fs::path file = MakeTempDir("clip") / "data";
