@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
     qm::test::SetUpTemporaryHome();
     int rc = 1;
     if (wxEntryStart(argc, argv) && wxTheApp && wxTheApp->CallOnInit()) {
+        // A failed wx check in the test itself fails the test: the toolkit's assertion box would block it until
+        // ctest's time-out. Tests that expect one put their own handler in place.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion " << cond << ": " << msg;
+        });
         rc = RUN_ALL_TESTS();
         wxTheApp->OnExit();
     } else {

@@ -313,7 +313,9 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
         wxImage image(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
-        return image.IsOk() ? image.GetSubImage(wxRect(0, 40, image.GetWidth(), 60)) : wxImage();
+        // A window grabbed while it is still being mapped or laid out can be shorter than the band.
+        const wxRect band(0, 40, image.IsOk() ? image.GetWidth() : 0, 60);
+        return image.IsOk() && wxRect(image.GetSize()).Contains(band) ? image.GetSubImage(band) : wxImage();
     };
     auto same = [](const wxImage& a, const wxImage& b) {
         return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
@@ -338,7 +340,8 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
     };
 
     // "Toolbar settings" from Fluent 16 to Fluent 24: the toolbar changes while the program runs on.
-    const wxImage before = toolbarBand();
+    wxImage before;
+    ASSERT_TRUE(WaitUntil([&] { return (before = toolbarBand()).IsOk(); }, 10s)) << "no toolbar band to compare";
     nextChoiceOnInterfaceRow(3);
     TakeScreenshot("e2e_options_interface_toolbar");
     PressOk();
