@@ -271,13 +271,17 @@ TEST_F(HistoryPasteE2ETest, AClipNamingItsOwnersProcessIsPutBackWithoutThatTarge
     StartProgram();
     Copy("pasted");
     Offer({"UTF8_STRING=from the office", "application/x-libreoffice-internal-id-1234=1234"});
+    Subprocess* office = owners.back().get();
     const std::string zenity = StartTarget({"zenity", "--entry", "--title=QmTarget", "--text=paste"}, "QmTarget");
     ShowMainWindow();
     Key("Up");
     Key("Return");
+    // The window is in front before the paste too: the paste has ended once the clip took the clipboard from its
+    // owner and the owner's text is back.
+    EXPECT_TRUE(WaitUntil([&] { return office->Wait(0ms).has_value() && Clipboard() == "from the office"; }, 15s))
+        << "put back: " << Clipboard();
     ASSERT_TRUE(WaitBack(15s)) << "back after the paste";
     EXPECT_EQ(Finish(zenity), "pasted\n");
-    EXPECT_EQ(Clipboard(), "from the office") << "put back";
     const std::string offered = Clipboard("clipboard", "TARGETS");
     EXPECT_NE(offered.find("UTF8_STRING"), std::string::npos) << offered;
     EXPECT_EQ(offered.find("libreoffice"), std::string::npos) << offered;
