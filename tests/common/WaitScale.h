@@ -10,8 +10,10 @@ namespace qm::test {
 // bound keeps saying how long the plain build may take. Fixed pauses and the program's own time-outs keep theirs.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr int kWaitScale = 5;
+inline constexpr bool kSanitized = true;
 #else
 inline constexpr int kWaitScale = 1;
+inline constexpr bool kSanitized = false;
 #endif
 
 // A wait's bound in this build.

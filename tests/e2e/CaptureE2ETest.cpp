@@ -59,6 +59,8 @@ protected:
 };
 
 TEST_F(CaptureE2ETest, HundredCopiesTwoHundredMillisecondsApartOnBusyCoresAreAllStoredInOrder) {
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers slow the program below this pace: each xclip is gone before it is read";
     std::vector<std::unique_ptr<Subprocess>> load;
     for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
         load.push_back(std::make_unique<Subprocess>(std::vector<std::string>{"sh", "-c", "while :; do :; done"}));
