@@ -300,10 +300,12 @@ TEST_F(OptionsE2E, TrayIconAutostartAndTheMouseGestureChangeAtOnce) {
 
 TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOnlyWhenConfirmed) {
     Start("");
-    auto sendKeys = [](std::initializer_list<const char*> keys) {
+    // Each key once the dialog holds the keyboard: keys sent while a window of the program that came to the front
+    // late holds it are lost to the dialog, and its focus ends on another control.
+    auto sendKeys = [&](const std::string& dialog, std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
+            EXPECT_TRUE(Activate(dialog)) << "the dialog lost the keyboard";
             XDo({"key", key});
-            SleepMs(150);
         }
     };
     // The main window's band with the toolbar, as the X server shows it.
@@ -323,11 +325,11 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
     };
     // Interface page: its grid, the row, its choice, the next entry.
     auto nextChoiceOnInterfaceRow = [&](int row) {
-        OpenOptions();
-        sendKeys({"Home", "Down", "Down", "Down", "Down", "Down", "Tab"});
+        const std::string dialog = OpenOptions();
+        sendKeys(dialog, {"Home", "Down", "Down", "Down", "Down", "Down", "Tab"});
         for (int i = 0; i < row; ++i)
-            sendKeys({"Down"});
-        sendKeys({"Tab", "Down"});
+            sendKeys(dialog, {"Down"});
+        sendKeys(dialog, {"Tab", "Down"});
     };
     // Empty while the program runs on without a relaunch; else what happened.
     auto relaunchSeen = [&]() -> std::string {
@@ -361,8 +363,10 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
 
     // General page: the language list is the eighth stop after the tree (the sound list and its button are off).
     auto pickNextLanguage = [&](const std::string& name, const std::vector<std::string>& answer) {
-        OpenOptions();
-        sendKeys({"Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", TowardsLanguage("en", "de")});
+        const std::string dialog = OpenOptions();
+        sendKeys(dialog, {"Home"});
+        SleepMs(ScaledWaitMs(1000));
+        sendKeys(dialog, {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", TowardsLanguage("en", "de")});
         std::string question;
         EXPECT_TRUE(WaitUntil([&] { return !(question = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
             << "no question";
