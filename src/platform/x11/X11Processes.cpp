@@ -290,8 +290,7 @@ std::string X11Processes::GetExecutableName(int pid) {
         return BaseName(path);
     // Another user's process hides its executable but not its command name. An ended process that was not yet
     // reaped still shows one too: it is gone for us.
-    char state = ProcessState(pid);
-    if (state == '\0' || state == 'Z' || state == 'X')
+    if (!IsProcessRunning(pid))
         return {};
     std::ifstream in(ProcPath(pid, "comm"));
     std::string comm;

@@ -260,16 +260,17 @@ int X11Windows::FindProcessHoldingConnection(int gonePid) {
     // such process started after it (pids are handed out in turn, and the fork follows the start closely). Anything
     // further away is some other program's, and its open files are not read.
     constexpr int kForkDistance = 256;
+    const auto inherited = [&](const ConnectedProcess& p) { return p.processGroup == gonePid || p.session == gonePid; };
     const std::vector<ConnectedProcess> holders =
         ListProcessesConnectedLike(ConnectionNumber(m_dpy), [&](const ConnectedProcess& p) {
-            return !clients.count(p.pid) && (p.processGroup == gonePid || p.session == gonePid ||
-                                             (p.pid > gonePid && p.pid - gonePid <= kForkDistance));
+            return !clients.count(p.pid) && (inherited(p) || (p.pid > gonePid && p.pid - gonePid <= kForkDistance));
         });
+    // Every holder listed is either of the gone process's group or session, or started soon after it.
     int best = 0;
     for (const ConnectedProcess& p : holders) {
-        if (p.processGroup == gonePid || p.session == gonePid)
+        if (inherited(p))
             return p.pid;
-        if (p.pid > gonePid && p.pid - gonePid <= kForkDistance && (best == 0 || p.pid < best))
+        if (best == 0 || p.pid < best)
             best = p.pid;
     }
     return best;
