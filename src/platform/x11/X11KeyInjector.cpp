@@ -119,6 +119,10 @@ int X11KeyInjector::FindCarryingKey(unsigned long keysym, bool& shift) {
     XkbStateRec state{};
     if (XkbGetState(dpy, XkbUseCoreKbd, &state) != Success || state.group != 0 || (state.mods & ~Mod2Mask) != 0)
         return 0;
+    return FindKeyInFirstGroup(keysym, shift);
+}
+
+int X11KeyInjector::FindKeyInFirstGroup(unsigned long keysym, bool& shift) const {
     for (int column = 0; column < 2; ++column) {
         for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode) {
             if (GetKeysym(keycode, column) == keysym && !IsBorrowed(keycode)) {
@@ -128,14 +132,6 @@ int X11KeyInjector::FindCarryingKey(unsigned long keysym, bool& shift) {
         }
     }
     return 0;
-}
-
-bool X11KeyInjector::IsCarried(unsigned long keysym) const {
-    for (int column = 0; column < 2; ++column)
-        for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode)
-            if (GetKeysym(keycode, column) == keysym && !IsBorrowed(keycode))
-                return true;
-    return false;
 }
 
 int X11KeyInjector::LendFreeKey(unsigned long keysym) {
@@ -316,7 +312,8 @@ void X11KeyInjector::BeginTyping(std::u32string_view characters) {
     bool lent = false;
     for (char32_t ch : characters) {
         const KeySym keysym = CharacterKeysym(ch);
-        if (keysym == NoSymbol || IsCarried(keysym) ||
+        bool shift = false;
+        if (keysym == NoSymbol || FindKeyInFirstGroup(keysym, shift) ||
             std::any_of(m_borrowed.begin(), m_borrowed.end(), [&](const auto& b) { return b.keysym == keysym; }))
             continue;
         if (!LendFreeKey(keysym) || !LoadMapping())

@@ -55,8 +55,9 @@ private:
     int BorrowKey(unsigned long keysym);
     // A spare key not lent yet, now bound to `keysym`; 0 when all are lent (or the binding failed).
     int LendFreeKey(unsigned long keysym);
-    // Some key yields `keysym` without modifiers or with Shift in the first group.
-    bool IsCarried(unsigned long keysym) const;
+    // A key that yields `keysym` without modifiers or with Shift in the first group, whatever the keyboard's state
+    // now; 0 when there is none.
+    int FindKeyInFirstGroup(unsigned long keysym, bool& shift) const;
     bool BindKey(int keycode, unsigned long keysym);
     void RestoreBorrowedKeys();
     Clock::time_point GetLastBorrowedUse() const;
