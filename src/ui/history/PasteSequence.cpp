@@ -51,10 +51,10 @@ bool PasteSequence::WaitForModifiersReleased() {
     const auto held = [keys] {
         return keys->IsKeyDown(VK_CONTROL) || keys->IsKeyDown(VK_SHIFT) || keys->IsKeyDown(VK_MENU);
     };
-    const std::uint32_t start = shell.now ? shell.now() : 0;
+    const std::uint32_t start = Now();
     while (held()) {
         if (!shell.now ||
-            static_cast<std::uint32_t>(shell.now() - start) >= static_cast<std::uint32_t>(options.modifierWaitMs))
+            static_cast<std::uint32_t>(Now() - start) >= static_cast<std::uint32_t>(options.modifierWaitMs))
             return false;
         Pause(kModifierPollMs);
     }
@@ -69,12 +69,12 @@ void PasteSequence::WaitForFetch(std::uint64_t clipboardRequests, std::uint64_t 
                (primary && primary->GetRequestCount() != primaryRequests);
     };
     const bool ours = shell.isTargetOurs && shell.takeOwnInput && shell.isTargetOurs();
-    const std::uint32_t start = shell.now ? shell.now() : 0;
+    const std::uint32_t start = Now();
     while (!fetched()) {
         if (ours)
             shell.takeOwnInput();
         if (fetched() || !shell.now ||
-            static_cast<std::uint32_t>(shell.now() - start) >= static_cast<std::uint32_t>(options.fetchWaitMs))
+            static_cast<std::uint32_t>(Now() - start) >= static_cast<std::uint32_t>(options.fetchWaitMs))
             return;
         Pause(kPollMs);
     }
