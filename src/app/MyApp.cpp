@@ -4,6 +4,7 @@
 #include "app/CrashReport.h"
 #include "app/CrashReportPreview.h"
 #include "app/Relaunch.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/FluentToolTip.h"
 #include "ui/kit/MessageBoxes.h"
@@ -393,7 +394,7 @@ void MyApp::OfferPendingCrashReport() {
     // Anything but the user's OK (the session ending, say) keeps the report and asks nothing more.
     if (answer != wxID_OK || m_sessionEnded)
         return;
-    wxLaunchDefaultBrowser(wxFileSystem::FileNameToURL(wxFileName::DirName(folder)), wxBROWSER_NEW_WINDOW);
+    qm::kit::OpenWithDesktop(wxFileSystem::FileNameToURL(wxFileName::DirName(folder)));
     ShowMessageBox(_("Please, send us this archive file with crash report. Thanks in advance."), GetAppDisplayName(),
                    wxOK | wxCENTRE, pMainFrame);
 }

@@ -31,17 +31,21 @@ public:
                  std::chrono::milliseconds bound = std::chrono::seconds(10))
         : m_ready(std::move(ready)), m_act(std::move(act)),
           m_end(std::chrono::steady_clock::now() + ScaledWait(bound)) {
+        // One shot at a time, armed again after each look: asking the X server through xdotool can take longer
+        // than the interval on a busy machine, and a timer always due would keep GTK from painting and from
+        // handing out the very input events the window waits for.
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             if (m_acted)
                 return;
             m_wasReady = m_ready();
-            if (!m_wasReady && std::chrono::steady_clock::now() < m_end)
+            if (!m_wasReady && std::chrono::steady_clock::now() < m_end) {
+                m_timer.StartOnce(100);
                 return;
+            }
             m_acted = true;
-            m_timer.Stop();
             m_act();
         });
-        m_timer.Start(100);
+        m_timer.StartOnce(100);
     }
 
     bool Acted() const { return m_acted; }

@@ -443,7 +443,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     fs::permissions(stubs / "xdg-open", fs::perms::owner_all);
     const std::string path = stubs.string() + ":" + std::getenv("PATH");
     setenv("PATH", path.c_str(), 1);
-    // No installed program claims web addresses on the test machine, so the toolkit runs xdg-open.
+    // The program hands addresses to xdg-open, whatever the machine has installed as its browser.
     StartProgram();
 
     Copy("read https://example.com/page now");

@@ -200,6 +200,7 @@ TEST_F(HotkeysE2ETest, CtrlDShowsTheWindowFromAnotherProgramInEveryLockStateAndA
     XDo({"key", "Caps_Lock"});
 
     ASSERT_TRUE(Activate(zenity));
+    ASSERT_TRUE(RunCommand({"xset", "r", "on"})) << "the server repeats a held key, as on a desktop";
     XDo({"keydown", "ctrl+d"});
     SleepMs(1000); // the user holds the keys; the key repeats meanwhile
     XDo({"keyup", "d", "ctrl"});
@@ -224,6 +225,7 @@ TEST_F(HotkeysE2ETest, ACombinationHeldByTheWindowManagerIsNamedAndTheOtherHotke
 
     OfferText("pasted once");
     const std::string zenity = StartZenity("QmPlainPaste");
+    ASSERT_TRUE(RunCommand({"xset", "r", "on"})) << "the server repeats a held key, as on a desktop";
     XDo({"keydown", "ctrl+shift+v"});
     SleepMs(500); // held half a second
     XDo({"keyup", "v", "shift", "ctrl"});

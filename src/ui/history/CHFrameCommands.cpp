@@ -17,6 +17,7 @@
 #include "ui/history/MultiPaste.h"
 #include "ui/history/PasteSequence.h"
 #include "ui/history/SelectedClipsMerger.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/MessageBoxes.h"
 
 #include <wx/app.h>
@@ -421,7 +422,7 @@ void CHFrame::OpenInBrowser() {
     if (!focused.IsOk() || !IsDatabaseOpen())
         return;
     const wxString description = pProvider->GetDescriptionById(pTree->GetMyItemId(focused));
-    wxLaunchDefaultBrowser(MakeBrowserTarget(description, qm::GetLiveOptions().SearchString), wxBROWSER_NEW_WINDOW);
+    qm::kit::OpenWithDesktop(MakeBrowserTarget(description, qm::GetLiveOptions().SearchString));
 }
 
 void CHFrame::OpenOriginalUrl() {
@@ -430,7 +431,7 @@ void CHFrame::OpenOriginalUrl() {
     const CHTreeCtrl::MyItemData* data = pTree->GetMyItemData(pTree->GetFocusedItem());
     // Another program's clipboard data named it: only web addresses go to the browser.
     if (data && !data->url.empty() && IsBrowserUrl(data->url))
-        wxLaunchDefaultBrowser(data->url, wxBROWSER_NEW_WINDOW);
+        qm::kit::OpenWithDesktop(data->url);
 }
 
 void CHFrame::ToggleAdvancedSearch() {

@@ -1,4 +1,5 @@
 #include "ui/kit/ShowHtmlBox.h"
+#include "ui/kit/DesktopOpen.h"
 
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
@@ -79,7 +80,7 @@ void ShowHtmlBox::OnLinkClicked(wxHtmlLinkEvent& event) {
     else if (clickedLink.StartsWith("_"))
         EndDialog(wxID_OK);
     else
-        wxLaunchDefaultBrowser(clickedLink, wxBROWSER_NEW_WINDOW);
+        qm::kit::OpenWithDesktop(clickedLink);
     // Not skipped: the page never follows a link itself.
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/MyApp.h"
 #include "core/LiveOptions.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/FluentToolTip.h"
@@ -170,7 +171,7 @@ bool COPDatabaseBase::IsUsedByOtherTab(const wxString& path) const {
 
 void COPDatabaseBase::OpenFolderOf(const wxString& path) {
     const wxString folder = wxFileName::DirExists(path) ? path : wxFileName(path).GetPath();
-    wxLaunchDefaultBrowser(folder, wxBROWSER_NEW_WINDOW);
+    qm::kit::OpenWithDesktop(folder);
 }
 
 void COPDatabaseBase::OnPropertyGridChange(wxPropertyGridEvent& event) {

@@ -7,6 +7,7 @@
 #include "app/StartupRules.h"
 #include "core/LiveOptions.h"
 #include "ui/history/CHFrame.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/ShowHtmlBox.h"
 #include "ui/shell/MainFrameRules.h"
@@ -71,7 +72,7 @@ wxEND_EVENT_TABLE()
     }
 
     void OpenPage(const wxString& link) {
-        wxLaunchDefaultBrowser(link, wxBROWSER_NEW_WINDOW);
+        qm::kit::OpenWithDesktop(link);
     }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/StartupRules.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/MessageBoxes.h"
 
 #include <wx/app.h>
@@ -211,12 +212,6 @@ std::unique_ptr<RunningCheck> g_running;
 // The outcome is being shown: the check still counts as running.
 bool g_showingOutcome = false;
 
-void OpenInBrowser(const wxString& url) {
-    const wxScopedCharBuffer address = url.utf8_str();
-    const char* argv[] = {"xdg-open", address.data(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC);
-}
-
 void ShowOutcome() {
     std::unique_ptr<RunningCheck> run = std::move(g_running);
     if (!run)
@@ -230,7 +225,7 @@ void ShowOutcome() {
     if (result == 1) {
         if (ShowMessageBox(message + _("\n\nDo you want to open the website to download the update?"), DisplayName(),
                            wxYES_NO | wxICON_INFORMATION) == wxYES)
-            OpenInBrowser(run->downloadUrl);
+            qm::kit::OpenWithDesktop(run->downloadUrl);
     } else if (result == 0 && !run->silent) {
         ShowMessageBox(message, DisplayName() + _(" Check for updates"), wxOK | wxICON_INFORMATION);
     } else if (result == -1 && !run->silent) {

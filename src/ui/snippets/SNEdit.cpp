@@ -10,6 +10,7 @@
 #include "core/snippets/SNDataBase.h"
 #include "core/snippets/SNDataProvider.h"
 #include "core/snippets/SnippetEditorRules.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/MyRTFCtrl.h"
 #include "ui/kit/RtfTextControl.h"
@@ -301,7 +302,7 @@ void SNEdit::OnMacroMenu(wxCommandEvent& event) {
         break;
     }
     case SN_EDIT_HELP:
-        wxLaunchDefaultBrowser(MacrosHelpLink, wxBROWSER_NEW_WINDOW);
+        qm::kit::OpenWithDesktop(MacrosHelpLink);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "core/EventSources.h"
 #include "core/snippets/SNDataProvider.h"
 #include "core/snippets/SnippetBackupRules.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/snippets/SNFrame.h"
@@ -29,11 +30,7 @@ SnippetBackupEnvironment::SnippetBackupEnvironment()
     : Now([] { return static_cast<std::int64_t>(std::time(nullptr)); }), BackupFolder([](const wxString& tabPath) {
           return pMainFrame ? pMainFrame->GetBackupPath(tabPath) : wxString();
       }),
-      OpenFolder([](const wxString& folder) {
-          const wxScopedCharBuffer path = folder.utf8_str();
-          const char* argv[] = {"xdg-open", path.data(), nullptr};
-          wxExecute(argv, wxEXEC_ASYNC);
-      }),
+      OpenFolder([](const wxString& folder) { qm::kit::OpenWithDesktop(folder); }),
       DeleteOldBackups([](SNFrame& tab) { ::DeleteOldBackups(&tab); }) {}
 
 SnippetBackupEnvironment& GetSnippetBackupEnvironment() {

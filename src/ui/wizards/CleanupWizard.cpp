@@ -4,6 +4,7 @@
 #include "core/history/FilterHelper.h"
 #include "core/history/MyDataProvider.h"
 #include "ui/history/CHFrame.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/PopupHelpers.h"
 #include "ui/kit/WindowPlacement.h"
@@ -135,7 +136,7 @@ void WelcomePage::OnOpenFolder(wxCommandEvent&) {
     // file's type itself.
     const wxString folder = wxPathOnly(Wizard()->GetDatabasePath());
     if (!folder.empty())
-        wxLaunchDefaultApplication(folder);
+        qm::kit::OpenWithDesktop(folder);
 }
 
 // ---- Format page ----

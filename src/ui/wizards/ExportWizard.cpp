@@ -2,6 +2,7 @@
 
 #include "core/export/ClipExportFormat.h"
 #include "ui/history/CHTreeCtrl.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/wizards/ClipExportJob.h"
 #include "utility/Utilities.h"
@@ -287,11 +288,11 @@ void WPFinish2::RunExport() {
 
 void WPFinish2::OnOpenFile(wxCommandEvent&) {
     // The desktop's handler (xdg-open), as for folders; the browser call would choose a program by type itself.
-    wxLaunchDefaultApplication(exportPath);
+    qm::kit::OpenWithDesktop(exportPath);
 }
 
 void WPFinish2::OnBOpenFolderClick(wxCommandEvent&) {
-    wxLaunchDefaultApplication(wizard->exportType == 2 ? exportPath : wizard->pathPage->GetFolder());
+    qm::kit::OpenWithDesktop(wizard->exportType == 2 ? exportPath : wizard->pathPage->GetFolder());
 }
 
 // ---- The wizard ----

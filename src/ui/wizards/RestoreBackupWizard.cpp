@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/MyApp.h"
 #include "core/snippets/SNDataProvider.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/MainFrameRules.h"
@@ -227,7 +228,7 @@ void RestoreBackupWizard::OnSelectFileClick(wxCommandEvent&) {
 }
 
 void RestoreBackupWizard::OnOpenFolderClick(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(GetTabBackupPath(owner ? owner->tabPath : wxString()), wxBROWSER_NEW_WINDOW);
+    qm::kit::OpenWithDesktop(GetTabBackupPath(owner ? owner->tabPath : wxString()));
 }
 
 void RestoreBackupWizard::OnRestoreClick(wxCommandEvent&) {

@@ -2,6 +2,7 @@
 
 #include "core/db/DatabasePasswordCheck.h"
 #include "core/db/MyDataProviderBase.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/shell/MyTabFrameBase.h"
 #include "ui/wizards/SetPasswordDlgRules.h"
@@ -145,7 +146,7 @@ void SetPasswordDlg::OnOpenFolderClick(wxCommandEvent&) {
         return;
     const wxString folder = wxFileName(owner->GetDatabasePath()).GetPath();
     if (!folder.empty())
-        wxLaunchDefaultBrowser(folder, wxBROWSER_NEW_WINDOW);
+        qm::kit::OpenWithDesktop(folder);
 }
 
 void SetPasswordDlg::OnOkClick(wxCommandEvent&) {

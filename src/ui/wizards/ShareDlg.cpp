@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "core/LiveOptions.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/wizards/ShareDlgRules.h"
 #include "utility/Utilities.h"
 
@@ -108,15 +109,15 @@ void ShareDlg::OnFacebookClick(wxCommandEvent&) {
     // The whole text is what is shared, so the whole text is what is copied.
     shareText->SelectAll();
     shareText->Copy();
-    wxLaunchDefaultBrowser(qm::wizards::FacebookShareUrl(shareText->GetValue()), wxBROWSER_NEW_WINDOW);
+    qm::kit::OpenWithDesktop(qm::wizards::FacebookShareUrl(shareText->GetValue()));
 }
 
 void ShareDlg::OnTwitterClick(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(qm::wizards::TwitterShareUrl(shareText->GetValue()), wxBROWSER_NEW_WINDOW);
+    qm::kit::OpenWithDesktop(qm::wizards::TwitterShareUrl(shareText->GetValue()));
 }
 
 void ShareDlg::OnLikeClick(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(qm::wizards::kShareLikePage, wxBROWSER_NEW_WINDOW);
+    qm::kit::OpenWithDesktop(qm::wizards::kShareLikePage);
 }
 
 void ShareDlg::OnCancelClick(wxCommandEvent&) {

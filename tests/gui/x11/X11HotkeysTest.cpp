@@ -129,6 +129,7 @@ TEST_F(X11HotkeysTest, AHotkeyArrivesWithItsIdInEveryLockState) {
 TEST_F(X11HotkeysTest, AHeldKeyActsOnceAndHoldsTheKeyboardUntilItIsLetGo) {
     ASSERT_TRUE(hotkeys.Register(1, 'D', platform::kModControl));
     OtherClient other;
+    ASSERT_TRUE(RunCommand({"xset", "r", "on"})) << "the server repeats a held key, as on a desktop";
     XDo({"keydown", "ctrl+d"});
     Pump(1000);
     EXPECT_EQ(fired, std::vector<int>{1}) << "repeats are dropped";

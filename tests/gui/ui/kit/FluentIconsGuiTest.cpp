@@ -409,19 +409,22 @@ wxImage ScreenshotOfPopup(wxFrame* frame, wxMenu* menu, const std::string& name,
             shot = TakeScreenshot(name);
             if (!acted && shot.IsOk() && act(shot)) {
                 acted = true;
-                return;
+            } else {
+                ++attempts;
+                done = (acted && shot.IsOk() && shown(shot)) || std::chrono::steady_clock::now() > end;
+                if (!done && act && attempts % 10 == 0)
+                    acted = false;
             }
-            ++attempts;
-            done = (acted && shot.IsOk() && shown(shot)) || std::chrono::steady_clock::now() > end;
-            if (!done && act && attempts % 10 == 0)
-                acted = false;
         }
         if (done)
             RunCommand({"xdotool", "key", "Escape"}); // repeated at each tick until the menu is gone
+        // Armed again only now: a screenshot takes longer than the interval, and a timer always due would keep GTK
+        // from painting the menu and from handing it input.
+        timer.StartOnce(150);
     });
     // A menu closed a moment ago is still going down: let GTK finish with it first.
     PumpUntil([] { return !wxTheApp->Pending(); }, std::chrono::seconds(2));
-    timer.Start(150);
+    timer.StartOnce(150);
     while (!done && std::chrono::steady_clock::now() < end) {
         frame->PopupMenu(menu, 10, 10);
         // A menu that cannot take the pointer yet (the last one still going down) returns at once: again shortly.
@@ -483,24 +486,22 @@ TEST_F(FluentIconsTest, RefreshedMenuShowsTheSubmenuIconAndLosesTheRemovedOne) {
     EXPECT_TRUE(menu.IsChecked(105));
     EXPECT_FALSE(menu.FindItem(105)->GetBitmapBundle().IsOk());
 
-    // Resting the pointer on the re-inserted item opens its submenu: it still holds its item.
+    // Choosing the re-inserted item opens its submenu: it still holds its item. By keys, which the menu's grab
+    // takes at once, rather than the pointer, which GTK follows only after its own tracking delays: Home picks the
+    // first item, Down the submenu's (past nothing disabled), Right opens it.
     const wxRect right(origin + wxPoint(300, 0), wxSize(200, 120));
     const Rgb menuBackground{255, 255, 255};
-    auto pointAtHelp = [&](const wxImage& s) {
-        for (int y = area.y; y < area.y + area.height && y < s.GetHeight(); ++y)
-            for (int x = area.x; x < area.x + area.width && x < s.GetWidth(); ++x)
-                if (s.GetRed(x, y) == olderHelp.r && s.GetGreen(x, y) == olderHelp.g &&
-                    s.GetBlue(x, y) == olderHelp.b) {
-                    // A warp next to the point, then a pixel of device motion: GTK's menus follow the device.
-                    RunCommand({"xdotool", "mousemove", std::to_string(x + 59), std::to_string(y)});
-                    RunCommand({"xdotool", "mousemove_relative", "--", "1", "0"});
-                    return true;
-                }
-        return false;
+    auto openHelp = [&](const wxImage& s) {
+        if (CountColour(s, area, olderHelp) == 0)
+            return false; // the menu is not up yet
+        RunCommand({"xdotool", "key", "Home", "Down", "Right"});
+        return true;
     };
+    // The pointer away from where the menus open, so that no item is chosen under it meanwhile.
+    RunCommand({"xdotool", "mousemove", "1270", "790"});
     const wxImage after = ScreenshotOfPopup(
         frame, &menu, "fluent-menu-after-refresh",
-        [&](const wxImage& s) { return CountColour(s, right, menuBackground) > 500; }, pointAtHelp);
+        [&](const wxImage& s) { return CountColour(s, right, menuBackground) > 500; }, openHelp);
     EXPECT_GT(CountColour(after, area, olderHelp), 0) << "the submenu item shows the help picture";
     EXPECT_EQ(CountColour(after, area, fluentText), 0) << "the removed icon is gone from the screen";
     EXPECT_GT(CountColour(after, right, menuBackground), 500) << "the submenu opens";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/AppGlobals.h"
+#include "common/ActWhenReady.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 
@@ -14,6 +15,11 @@
 #include <wx/image.h>
 #include <wx/toplevel.h>
 #include <wx/translation.h>
+
+#include <gtk/gtk.h>
+
+// From gdk/gdkx.h, whose Xlib macros would break the headers that follow it.
+extern "C" unsigned long gdk_x11_window_get_xid(GdkWindow* window);
 
 #include <chrono>
 #include <filesystem>
@@ -101,11 +107,26 @@ inline wxColour WaitForPixel(const wxPoint& p, const wxColour& expected, int ms 
     return seen;
 }
 
-// Shows a frame and waits until the window manager has made it the active window.
+// The X window of a top-level window of ours, as xdotool names it; "" while it has none.
+inline std::string XWindowOf(const wxTopLevelWindow& window) {
+    GdkWindow* gdk = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+    return gdk ? std::to_string(gdk_x11_window_get_xid(gdk)) : std::string();
+}
+
+// Whether `window` is on screen, the window manager's active window, and holds the keyboard focus: what a key sent
+// next needs. Asked of the X server, not of the toolkit, whose idea of activation can lag or stay behind.
+inline bool HoldsKeyboard(const wxTopLevelWindow& window) {
+    if (!window.IsShownOnScreen())
+        return false;
+    const std::string own = XWindowOf(window);
+    return !own.empty() && KeyboardWindowOf(wxGetProcessId()) == own;
+}
+
+// Shows a frame and waits until it holds the keyboard.
 inline bool ShowActive(wxTopLevelWindow* frame) {
     frame->Show();
     frame->Raise();
-    return PumpUntil([&] { return frame->IsActive() && frame->IsShownOnScreen(); }) && (Pump(100), true);
+    return PumpUntil([&] { return HoldsKeyboard(*frame); }) && (Pump(100), true);
 }
 
 // Icons come from the built resource archive.

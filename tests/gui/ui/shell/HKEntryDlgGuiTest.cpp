@@ -76,7 +76,7 @@ protected:
         });
         watchdog.StartOnce(ScaledWaitMs(30000));
         dialog.CallAfter([&] {
-            EXPECT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen() && dialog.IsActive(); }));
+            EXPECT_TRUE(PumpUntil([&] { return kit::HoldsKeyboard(dialog); }));
             Pump(200);
             whileShown();
         });
@@ -226,7 +226,7 @@ TEST_F(HKEntryDlgGuiTest, ACombinationTheWindowManagerHoldsIsRefusedAndTheOldOne
     // the loop is idle.
     std::vector<std::function<bool()>> steps = {
         [&] {
-            if (!dialog->IsShownOnScreen() || !dialog->IsActive())
+            if (!kit::HoldsKeyboard(*dialog))
                 return false;
             before = CountOwnWindows(".*");
             // Typed, openbox would take Alt+F4 itself: the field gets it as the keys would give it.
@@ -270,8 +270,11 @@ TEST_F(HKEntryDlgGuiTest, ACombinationTheWindowManagerHoldsIsRefusedAndTheOldOne
                 XDo({"key", "Escape"});
             dialog->EndModal(-1);
         }
+        // Armed again only now: a step that runs programs can take longer than the interval, and a timer always due
+        // would keep the toolkit from painting and from handing out input events.
+        stepper.StartOnce(50);
     });
-    stepper.Start(50);
+    stepper.StartOnce(50);
     const int rc = dialog->ShowModal();
     stepper.Stop();
     EXPECT_EQ(step, steps.size()) << "stopped at step " << step;

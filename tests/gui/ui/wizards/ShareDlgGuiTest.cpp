@@ -121,8 +121,7 @@ TEST_F(ShareDlgGuiTest, CopyAndShareButtonsCarryTheWholeEditedText) {
                            Press(&dialog, ID_SHARE_FACEBOOK);
                            Press(&dialog, ID_SHARE_TWITTER);
                            Press(&dialog, ID_SHARE_LIKE);
-                           // Each address goes through the desktop's handler lookup before xdg-open: seconds
-                           // on a busy machine.
+                           // Each address starts a program: seconds on a busy machine.
                            EXPECT_TRUE(PumpUntil([&] { return Opened().size() == 3; }, 30000));
                            dialog.dontAskCheck->SetValue(true);
                            Press(&dialog, wxID_CANCEL);
