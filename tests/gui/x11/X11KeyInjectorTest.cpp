@@ -13,9 +13,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -111,6 +113,8 @@ public:
         return m_text;
     }
     int ChangesBetweenKeys() const { return m_changesBetweenKeys; }
+    // Every change of the keyboard mapping the window was told of.
+    int MappingChanges() const { return m_mappingChanges; }
 
 private:
     void Run() {
@@ -127,6 +131,7 @@ private:
             XNextEvent(m_display, &event);
             if (event.type == MappingNotify) {
                 XRefreshKeyboardMapping(&event.xmapping);
+                ++m_mappingChanges;
                 m_changed = !Text().empty();
             } else if (event.type == FocusIn)
                 m_focused = true;
@@ -159,6 +164,7 @@ private:
     std::atomic<bool> m_focused{false};
     std::atomic<bool> m_changed{false};
     std::atomic<int> m_changesBetweenKeys{0};
+    std::atomic<int> m_mappingChanges{0};
     std::mutex m_mutex;
     std::u32string m_text;
 };
@@ -335,4 +341,68 @@ TEST_F(X11KeyInjectorTest, LineBreaksAndBorrowedCharactersArriveInTheOrderOfTheT
     EXPECT_TRUE(got == expected) << wxString(reinterpret_cast<const wchar_t*>(got.c_str())).utf8_string();
     // A target or an input method that takes a new mapping late would see the keys after it out of order.
     EXPECT_EQ(recorder.ChangesBetweenKeys(), 0) << "the keys were lent before the first character";
+}
+
+// Far more distinct characters than spare keys: the keys take the next characters of the text two at a time (the
+// second with Shift), all in one change of the mapping, and change again only once the target has read the keys
+// typed with them. A target that looks each key up as it arrives gets the text exact.
+TEST_F(X11KeyInjectorTest, ManyDistinctCharactersArriveExactWithFewChangesOfTheMapping) {
+    std::u32string expected;
+    int borrowedPresses = 0;
+    for (int line = 0; line < 12; ++line) {
+        expected += U"L";
+        expected += static_cast<char32_t>(U'0' + (line + 1) / 10);
+        expected += static_cast<char32_t>(U'0' + (line + 1) % 10);
+        expected += U' ';
+        for (int i = 0; i < 20; ++i)
+            expected += static_cast<char32_t>(0x4E00 + line * 20 + i);
+        expected += U" \u00FC\u20AC\n";
+        borrowedPresses += 22;
+    }
+    std::istringstream mapping(mappingBefore);
+    int spareKeys = 0;
+    std::string spareKey;
+    for (std::string line; std::getline(mapping, line);) {
+        if (line.find_first_not_of(' ', line.find('=') + 1) != std::string::npos)
+            continue;
+        ++spareKeys;
+        spareKey = line;
+    }
+    ASSERT_GT(spareKeys, 0);
+
+    KeyRecorder recorder;
+    ASSERT_TRUE(WaitUntil([&] { return recorder.IsFocused(); }, std::chrono::seconds(5)));
+    // How many notifications one change of the mapping brings (the server tells of every keyboard device).
+    ASSERT_TRUE(RunCommand({"xmodmap", "-e", spareKey + " F35"}));
+    ASSERT_TRUE(RunCommand({"xmodmap", "-e", spareKey}));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.MappingChanges() > 0; }, std::chrono::seconds(5)));
+    SleepMs(300);
+    const int perChange = recorder.MappingChanges() / 2;
+    TypeTextByKeystrokes(wxString(reinterpret_cast<const wchar_t*>(expected.c_str())));
+    EXPECT_TRUE(WaitUntil([&] { return recorder.Text().size() >= expected.size(); }, std::chrono::seconds(10)));
+    const std::u32string got = recorder.Text();
+    EXPECT_TRUE(got == expected) << wxString(reinterpret_cast<const wchar_t*>(got.c_str())).utf8_string();
+    // Each change serves at least two characters a spare key; one more gives the keys back.
+    const int batches = (borrowedPresses + 2 * spareKeys - 1) / (2 * spareKeys);
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardMapping() == mappingBefore; }, std::chrono::seconds(5)));
+    EXPECT_LE(recorder.MappingChanges() - 2 * perChange, (batches + 1) * perChange);
+}
+
+// The keys are bound and given back through XKB, key by key: a layout of two groups comes back exactly as it was
+// (rewriting the core mapping would give every key of the range a second and third group).
+TEST_F(X11KeyInjectorTest, ALayoutWithTwoGroupsComesBackExactly) {
+    auto keymap = [] { return RunCommand({"xkbcomp", "-xkb", std::getenv("DISPLAY"), "-"}); };
+    if (!RunCommand({"setxkbmap", "-layout", "de,ru"}) || !keymap())
+        GTEST_SKIP() << "setxkbmap or xkbcomp is missing";
+    struct LayoutBack {
+        ~LayoutBack() { RunCommand({"setxkbmap", "-layout", "us"}); }
+    } back;
+    const auto before = keymap();
+    KeyRecorder recorder;
+    ASSERT_TRUE(WaitUntil([&] { return recorder.IsFocused(); }, std::chrono::seconds(5)));
+    const std::u32string text = U"Gr\u00FC\u00DFe \u20AC \u6F22\u5B57 \u0105\u0107\u0119\u0142";
+    TypeTextByKeystrokes(wxString(reinterpret_cast<const wchar_t*>(text.c_str())));
+    EXPECT_TRUE(WaitUntil([&] { return recorder.Text().size() >= text.size(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(recorder.Text() == text);
+    EXPECT_EQ(keymap(), before);
 }
