@@ -10,6 +10,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
@@ -250,6 +251,8 @@ bool X11KeyInjector::BorrowKeyFor(unsigned long keysym, size_t position) {
     bool shift = false;
     if (FindBorrowed(keysym, shift))
         return true; // a nested type-in run by the events of the wait bound it
+    if (m_borrowed.empty())
+        return BorrowKeyFor(keysym, position); // or gave the keys back
     std::vector<int> keycodes;
     for (const auto& b : m_borrowed)
         keycodes.push_back(b.keycode);
@@ -626,6 +629,21 @@ bool X11KeyInjector::ProcessIdle(unsigned long window, Clock::time_point& asked)
     }
     if (pid <= 0 || pid == getpid() || ProcessState(pid) == 0)
         return false;
+    {
+        // A server in another process namespace names processes we cannot see: the client's own word must agree.
+        X11ErrorTrap trap(dpy);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False,
+                                             XA_CARDINAL, &type, &format, &count, &after, &data) == Success;
+        const long stated = read && data && format == 32 && count == 1 ? *reinterpret_cast<long*>(data) : 0;
+        if (data)
+            XFree(data);
+        if (trap.HasError() || (stated != 0 && stated != pid))
+            return false;
+    }
     m_processUnwatchable = false;
     // The keys are in the target's connection once the server has answered us. A program that then sleeps has
     // read them and handled them: its event loop sleeps only with nothing left to read or to dispatch, and a key
