@@ -191,7 +191,8 @@ std::vector<int> X11KeyInjector::FindFreeKeys() {
     return keycodes;
 }
 
-std::vector<unsigned long> X11KeyInjector::PlanKeysyms(unsigned long first, size_t position, size_t count) const {
+std::vector<unsigned long> X11KeyInjector::PlanKeysyms(unsigned long first, size_t position, size_t count,
+                                                       bool besideBorrowed) {
     std::vector<unsigned long> keysyms;
     if (count == 0)
         return keysyms;
@@ -203,7 +204,7 @@ std::vector<unsigned long> X11KeyInjector::PlanKeysyms(unsigned long first, size
         const KeySym keysym = CharacterKeysym(text[i]);
         bool shift = false;
         if (keysym == NoSymbol || std::find(keysyms.begin(), keysyms.end(), keysym) != keysyms.end() ||
-            FindKeyInFirstGroup(keysym, shift))
+            FindKeyInFirstGroup(keysym, shift) || (besideBorrowed && FindBorrowed(keysym, shift)))
             continue;
         keysyms.push_back(keysym);
     }
@@ -243,7 +244,7 @@ bool X11KeyInjector::LendKeys(const std::vector<int>& keycodes, const std::vecto
 bool X11KeyInjector::BorrowKeyFor(unsigned long keysym, size_t position) {
     // A key that had no symbol cannot be looked up for an earlier character: no need to wait for the target.
     if (const std::vector<int> free = FindFreeKeys(); !free.empty())
-        return LendKeys(free, PlanKeysyms(keysym, position, 2 * free.size()));
+        return LendKeys(free, PlanKeysyms(keysym, position, 2 * free.size(), true));
     if (m_borrowed.empty())
         return false; // the layout leaves no key free
     // Every borrowed key changes its symbols at once, so the target must have handled every key typed so far.
@@ -256,7 +257,7 @@ bool X11KeyInjector::BorrowKeyFor(unsigned long keysym, size_t position) {
     std::vector<int> keycodes;
     for (const auto& b : m_borrowed)
         keycodes.push_back(b.keycode);
-    if (!LendKeys(keycodes, PlanKeysyms(keysym, position, 2 * keycodes.size())))
+    if (!LendKeys(keycodes, PlanKeysyms(keysym, position, 2 * keycodes.size(), false)))
         return false;
     WaitUntil(Clock::now() + kLendTime);
     return true;
@@ -267,7 +268,8 @@ bool X11KeyInjector::WriteBindings(const std::vector<KeyBinding>& bindings) {
     m_mappingValid = false;
     X11ErrorTrap trap(dpy);
     XkbDescPtr xkb = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
-    if (!xkb || !xkb->map || xkb->map->num_types <= XkbTwoLevelIndex) {
+    if (!xkb || !xkb->map || xkb->map->num_types <= XkbTwoLevelIndex ||
+        xkb->map->types[XkbTwoLevelIndex].num_levels != 2) {
         if (xkb)
             XkbFreeKeyboard(xkb, 0, True);
         // Without XKB: one core request per key. A key given back gets as many empty columns as the mapping has.
@@ -315,13 +317,14 @@ bool X11KeyInjector::WriteBindings(const std::vector<KeyBinding>& bindings) {
             }
             // One group; a second character is the Shift level of the two-level type. A lone character has a
             // one-level key, which Shift or Caps Lock held by the user cannot change.
-            int types[XkbNumKbdGroups] = {binding.levels == 2 ? XkbTwoLevelIndex : XkbOneLevelIndex};
-            XkbMapChangesRec unused{};
-            if (XkbChangeTypesOfKey(xkb, keycode, 1, XkbGroup1Mask, types, &unused) != Success) {
+            KeySym* syms = XkbResizeKeySyms(xkb, keycode, binding.levels);
+            if (!syms) {
                 ok = false;
                 break;
             }
-            KeySym* syms = XkbKeySymsPtr(xkb, keycode);
+            map->kt_index[0] = binding.levels == 2 ? XkbTwoLevelIndex : XkbOneLevelIndex;
+            map->group_info = static_cast<unsigned char>(XkbSetNumGroups(map->group_info, 1));
+            map->width = static_cast<unsigned char>(binding.levels);
             for (int level = 0; level < binding.levels; ++level)
                 syms[level] = binding.keysyms[level];
         }

@@ -76,8 +76,8 @@ private:
     // typed so far) the borrowed keys all at once to the characters the text needs next from `position`.
     bool BorrowKeyFor(unsigned long keysym, size_t position);
     // The keysyms no key carries of the current text from `position` on, each once, in the order of the text, at
-    // most `count`; `first` leads.
-    std::vector<unsigned long> PlanKeysyms(unsigned long first, size_t position, size_t count) const;
+    // most `count`; `first` leads. Keys lent beside the borrowed ones leave out what those carry.
+    std::vector<unsigned long> PlanKeysyms(unsigned long first, size_t position, size_t count, bool besideBorrowed);
     // Lends the keys to the keysyms in order, two to a key, in one change of the mapping.
     bool LendKeys(const std::vector<int>& keycodes, const std::vector<unsigned long>& keysyms);
     // Writes the bindings: with XKB in one request covering their range, which leaves the keys in between exactly

@@ -1,3 +1,4 @@
+#include "common/ProgramUnderTest.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/XdoTool.h"
@@ -139,6 +140,8 @@ private:
                 m_changed = !Text().empty();
             } else if (event.type == FocusIn)
                 m_focused = true;
+            else if (event.type == FocusOut && event.xfocus.mode == NotifyNormal)
+                m_focused = false; // the window manager handing the focus on from a window that went: take it back
             else if (event.type == KeyPress)
                 Record(XLookupKeysym(&event.xkey, (event.xkey.state & ShiftMask) ? 1 : 0));
         }
@@ -213,16 +216,40 @@ TEST_F(X11KeyInjectorTest, TypesTextWithCharactersNoKeyCarriesIntoAGtkEntry) {
 }
 
 // A target kept from its events for a second (as on a busy machine) still gets every character: borrowed keys are
-// rebound and given back only once it has handled the keys typed with them.
+// rebound (the text has more distinct characters than the spare keys hold) and given back only once it has handled
+// the keys typed with them. The GTK entry answers pings; xterm does not, and is watched until it sleeps again.
 TEST_F(X11KeyInjectorTest, ATargetThatHandlesItsKeysLateStillGetsEveryCharacter) {
-    const std::string text = "αβγδεζηθικλμνξοπρστυφχψω ü";
-    ZenityEntry entry("qm late");
-    ASSERT_TRUE(entry.IsFocused());
-    kill(entry.GetPid(), SIGSTOP);
-    Subprocess resume({"sh", "-c", "sleep 1; kill -CONT " + std::to_string(entry.GetPid())});
-    TypeTextByKeystrokes(wxString::FromUTF8(text));
-    EXPECT_EQ(resume.Wait(std::chrono::seconds(5)), 0);
-    EXPECT_EQ(entry.Accept(), text + "\n");
+    const std::string text = "αβγδεζηθικλμνξοπρστυφχψω ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ ü";
+    {
+        SCOPED_TRACE("GTK entry");
+        ZenityEntry entry("qm late");
+        ASSERT_TRUE(entry.IsFocused());
+        kill(entry.GetPid(), SIGSTOP);
+        Subprocess resume({"sh", "-c", "sleep 1; kill -CONT " + std::to_string(entry.GetPid())});
+        TypeTextByKeystrokes(wxString::FromUTF8(text));
+        EXPECT_EQ(resume.Wait(std::chrono::seconds(5)), 0);
+        EXPECT_EQ(entry.Accept(), text + "\n");
+    }
+    {
+        SCOPED_TRACE("xterm");
+        const auto file = MakeTempDir("xterm") / "typed";
+        Subprocess xterm({"xterm", "-T", "qm xterm late", "-e", "sh", "-c", "stty raw -echo; cat > " + file.string()});
+        std::optional<std::string> window;
+        ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^qm xterm late$", xterm.GetPid())).has_value(); },
+                              std::chrono::seconds(15)));
+        ASSERT_TRUE(ActivateWithKeyboard(*window));
+        kill(xterm.GetPid(), SIGSTOP);
+        Subprocess resume({"sh", "-c", "sleep 1; kill -CONT " + std::to_string(xterm.GetPid())});
+        TypeTextByKeystrokes(wxString::FromUTF8(text));
+        EXPECT_EQ(resume.Wait(std::chrono::seconds(5)), 0);
+        EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(file).size() >= text.size(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(ReadFileBytes(file), text);
+        // Gone, and the window manager has moved the focus on: a later window of this display keeps its focus.
+        xterm.Signal(SIGKILL);
+        xterm.Wait(std::chrono::seconds(5));
+        EXPECT_TRUE(WaitUntil([&] { return FirstLineOf({"xdotool", "getwindowfocus"}) != *window; },
+                              std::chrono::seconds(5)));
+    }
 }
 
 TEST_F(X11KeyInjectorTest, CtrlVAndShiftInsertPasteTheClipboardIntoAGtkEntry) {
