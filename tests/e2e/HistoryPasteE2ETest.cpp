@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/wxsqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -373,6 +374,85 @@ TEST_F(HistoryPasteE2ETest, CtrlZTypesTheClipWithoutTheClipboard) {
     ASSERT_TRUE(WaitBack(15s)) << "back once typed";
     EXPECT_FALSE(previousOwner->Wait(0ms).has_value()) << "type-in leaves the clipboard alone";
     EXPECT_EQ(Finish(zenity), "a\xc3\xbc\xe2\x82\xac x\n");
+}
+
+// Twelve lines "L01 一丁丂… ü€": 240 distinct characters no key carries, far more than the layout has spare keys.
+std::string ManyDistinctCharacters() {
+    std::u32string text;
+    for (int line = 0; line < 12; ++line) {
+        text += U"L";
+        text += static_cast<char32_t>(U'0' + (line + 1) / 10);
+        text += static_cast<char32_t>(U'0' + (line + 1) % 10);
+        text += U' ';
+        for (int i = 0; i < 20; ++i)
+            text += static_cast<char32_t>(0x4E00 + line * 20 + i);
+        text += U" \u00FC\u20AC";
+        if (line < 11)
+            text += U'\n';
+    }
+    return wxString(reinterpret_cast<const wchar_t*>(text.c_str())).utf8_string();
+}
+
+// The borrowed keys change symbols in few steps, each only once the target has read the keys typed with them: the
+// text arrives exact, in xterm (no window-manager ping) and in a GTK text box, and the window manager has not been
+// kept busy by the changes (the hotkey shows the window at once after the text), also with every core busy.
+TEST_F(HistoryPasteE2ETest, CtrlZTypesManyDistinctCharactersExactAndTheHotkeyAnswersAfterwards) {
+    SKIP_WITHOUT_PASTE();
+    StartProgram();
+    const std::string text = ManyDistinctCharacters();
+    Copy(text);
+    const std::string mapping = RunCommand({"xmodmap", "-pke"}).value_or("");
+    ASSERT_FALSE(mapping.empty());
+    const auto ourWindowActive = [&] {
+        return FirstLineOf({"xdotool", "getactivewindow", "getwindowpid"}) == std::to_string(program->GetPid());
+    };
+    for (const bool busy : {false, true}) {
+        for (const bool xterm : {true, false}) {
+            SCOPED_TRACE(std::string(xterm ? "xterm" : "GTK text box") + (busy ? ", every core busy" : ""));
+            const size_t index = targets.size();
+            const fs::path out = MakeTempDir("typed") / "text";
+            const std::string title = std::string(xterm ? "QmXterm" : "QmBox") + (busy ? "Busy" : "");
+            const std::string target =
+                xterm ? StartTarget({"xterm", "-T", title, "-e", "sh", "-c", "stty raw -echo; cat > " + out.string()},
+                                    title)
+                      : StartTarget({"zenity", "--text-info", "--editable", "--title=" + title}, title);
+            ASSERT_FALSE(target.empty());
+            ShowMainWindow();
+            Key("End"); // the text is the newest clip
+            std::vector<std::unique_ptr<Subprocess>> loops;
+            if (busy)
+                for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i)
+                    loops.push_back(
+                        std::make_unique<Subprocess>(std::vector<std::string>{"sh", "-c", "while :; do :; done"}));
+            Key("ctrl+z");
+            ASSERT_TRUE(WaitHidden());
+            // The last character has arrived: in xterm's file; for the text box, the borrowed keys are given back
+            // once the box has answered that it read every key.
+            const bool typed = xterm ? WaitUntil([&] { return ReadFileBytes(out).size() >= text.size(); }, 120s)
+                                     : WaitUntil([&] { return RunCommand({"xmodmap", "-pke"}) == mapping; }, 120s);
+            EXPECT_TRUE(typed);
+            Key("ctrl+d");
+            EXPECT_TRUE(WaitUntil(ourWindowActive, 3s))
+                << "the hotkey did not show the window within 3 s of the last character";
+            loops.clear();
+            EXPECT_TRUE(WaitUntil([&] { return RunCommand({"xmodmap", "-pke"}) == mapping; }, 10s))
+                << "the keyboard mapping was given back";
+            if (xterm) {
+                std::string got = ReadFileBytes(out);
+                std::replace(got.begin(), got.end(), '\r', '\n'); // Return in a raw terminal
+                EXPECT_EQ(got, text);
+                continue;
+            }
+            // zenity's text box ends with its OK button (Return there would add a line).
+            ASSERT_TRUE(WaitUntil(ourWindowActive, 20s));
+            ASSERT_TRUE(ActivateWithKeyboard(target));
+            Key("ctrl+Tab");
+            Key("Tab");
+            Key("Return");
+            targets[index]->Wait(10s);
+            EXPECT_EQ(StripCr(targets[index]->ReadOutput()), text);
+        }
+    }
 }
 
 TEST_F(HistoryPasteE2ETest, OneByOneWithTabFillsTwoFieldsOfAForm) {

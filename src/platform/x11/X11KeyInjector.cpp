@@ -10,12 +10,18 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 namespace qm::platform::x11 {
 
@@ -23,13 +29,19 @@ namespace {
 
 // A target looks a keysym up only when it handles the key event, so a borrowed key keeps its keysym at least
 // this long after its last press (measured: given back at once the character was lost every time, after 20 ms
-// never).
+// never), and longer the more keys the target has not been seen to handle (a busy target falls behind).
 constexpr auto kSettleTime = std::chrono::milliseconds(100);
+constexpr auto kSettleTimePerKey = std::chrono::milliseconds(15);
+constexpr auto kLongestSettleTime = std::chrono::seconds(3);
 // Keys lent before a text wait this long before its first key, so that every client has taken the new mapping.
 constexpr auto kLendTime = std::chrono::milliseconds(50);
 // How long a target may take to answer a ping before the settle time above is trusted instead (a busy machine
 // keeps a target from its events for a second and more).
 constexpr auto kPingTimeout = std::chrono::seconds(2);
+// How long a target that does not answer pings may take to go back to sleep in its event loop; it must be seen
+// asleep this many times in a row, a few milliseconds apart.
+constexpr auto kIdleTimeout = std::chrono::seconds(4);
+constexpr int kIdleSamples = 4;
 
 Display* AsDisplay(void* display) {
     return static_cast<Display*>(display);
@@ -55,6 +67,23 @@ KeySym CharacterKeysym(char32_t ch) {
     if (ch >= 0x100 && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF))
         return 0x01000000 | ch;
     return NoSymbol;
+}
+
+// The scheduler state of a process ('S' asleep, 'R' running or ready to run, ...); 0 when it cannot be read.
+char ProcessState(int pid) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    std::FILE* file = std::fopen(path, "r");
+    if (!file)
+        return 0;
+    char line[512] = {};
+    const size_t length = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    // The name in parentheses may hold anything: the state follows its last closing parenthesis.
+    const char* close = std::strrchr(line, ')');
+    if (length == 0 || !close || close[1] != ' ')
+        return 0;
+    return close[2];
 }
 
 } // namespace
@@ -134,84 +163,201 @@ int X11KeyInjector::FindKeyInFirstGroup(unsigned long keysym, bool& shift) const
     return 0;
 }
 
-int X11KeyInjector::LendFreeKey(unsigned long keysym) {
+X11KeyInjector::BorrowedKey* X11KeyInjector::FindBorrowed(unsigned long keysym, bool& shift) {
+    for (auto& b : m_borrowed) {
+        for (int level = 0; level < b.levels; ++level) {
+            if (b.keysyms[level] == keysym) {
+                shift = level == 1;
+                return &b;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::vector<int> X11KeyInjector::FindFreeKeys() {
+    std::vector<int> keycodes;
     if (!LoadMapping())
-        return 0;
+        return keycodes;
     for (int keycode = m_minKeycode; keycode <= m_maxKeycode; ++keycode) {
-        if (IsBorrowed(keycode))
+        if (IsBorrowed(keycode) || IsKeycodeBorrowed(keycode))
             continue;
         bool empty = true;
         for (int column = 0; column < m_keysymsPerKeycode && empty; ++column)
             empty = GetKeysym(keycode, column) == NoSymbol;
-        if (!empty)
-            continue;
-        if (!BindKey(keycode, keysym))
-            return 0;
-        m_borrowed.push_back({keycode, keysym, Clock::now()});
-        SetKeycodeBorrowed(keycode, true);
-        return keycode;
+        if (empty)
+            keycodes.push_back(keycode);
     }
-    return 0;
+    return keycodes;
 }
 
-int X11KeyInjector::BorrowKey(unsigned long keysym) {
-    // Waiting keeps events flowing and so may run a nested type-in that changes the borrowed keys: look again
-    // after every wait.
-    for (;;) {
-        for (auto& b : m_borrowed) {
-            if (b.keysym == keysym)
-                return b.keycode;
-        }
-        if (!LoadMapping())
-            return 0;
-        if (int keycode = LendFreeKey(keysym))
-            return keycode;
-        if (m_borrowed.empty())
-            return 0; // the layout leaves no key free
-        auto oldest = std::min_element(m_borrowed.begin(), m_borrowed.end(),
-                                       [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
-        const auto index = static_cast<size_t>(oldest - m_borrowed.begin());
-        const BorrowedKey before = *oldest;
-        // Asking the target runs events, and with them maybe a nested type-in that changes the borrowed keys.
-        const bool handled = KeysHandledSince(before.lastUse);
-        if (index >= m_borrowed.size() || m_borrowed[index].keycode != before.keycode ||
-            m_borrowed[index].lastUse != before.lastUse)
+std::vector<unsigned long> X11KeyInjector::PlanKeysyms(unsigned long first, size_t position, size_t count,
+                                                       bool besideBorrowed) {
+    std::vector<unsigned long> keysyms;
+    if (count == 0)
+        return keysyms;
+    keysyms.push_back(first);
+    if (m_texts.empty())
+        return keysyms;
+    const std::u32string& text = m_texts.back().characters;
+    for (size_t i = position; i < text.size() && keysyms.size() < count; ++i) {
+        const KeySym keysym = CharacterKeysym(text[i]);
+        bool shift = false;
+        if (keysym == NoSymbol || std::find(keysyms.begin(), keysyms.end(), keysym) != keysyms.end() ||
+            FindKeyInFirstGroup(keysym, shift) || (besideBorrowed && FindBorrowed(keysym, shift)))
             continue;
-        if (!handled && Clock::now() < before.lastUse + kSettleTime) {
-            WaitUntil(before.lastUse + kSettleTime);
-            continue;
-        }
-        BorrowedKey& key = m_borrowed[index];
-        if (!BindKey(key.keycode, keysym))
-            return 0;
-        key.keysym = keysym;
-        return key.keycode;
+        keysyms.push_back(keysym);
     }
+    return keysyms;
 }
 
-bool X11KeyInjector::BindKey(int keycode, unsigned long keysym) {
+bool X11KeyInjector::LendKeys(const std::vector<int>& keycodes, const std::vector<unsigned long>& keysyms) {
+    std::vector<KeyBinding> bindings;
+    for (size_t i = 0; i < keysyms.size() && i / 2 < keycodes.size(); i += 2) {
+        KeyBinding binding;
+        binding.keycode = keycodes[i / 2];
+        binding.keysyms[0] = keysyms[i];
+        binding.levels = 1;
+        if (i + 1 < keysyms.size()) {
+            binding.keysyms[1] = keysyms[i + 1];
+            binding.levels = 2;
+        }
+        bindings.push_back(binding);
+    }
+    if (bindings.empty() || !WriteBindings(bindings))
+        return false;
+    for (const auto& binding : bindings) {
+        auto it = std::find_if(m_borrowed.begin(), m_borrowed.end(),
+                               [&](const auto& b) { return b.keycode == binding.keycode; });
+        if (it == m_borrowed.end()) {
+            it = m_borrowed.insert(m_borrowed.end(), BorrowedKey{});
+            it->keycode = binding.keycode;
+            SetKeycodeBorrowed(binding.keycode, true);
+        }
+        it->keysyms[0] = binding.keysyms[0];
+        it->keysyms[1] = binding.keysyms[1];
+        it->levels = binding.levels;
+    }
+    return true;
+}
+
+bool X11KeyInjector::BorrowKeyFor(unsigned long keysym, size_t position) {
+    // A key that had no symbol cannot be looked up for an earlier character: no need to wait for the target.
+    if (const std::vector<int> free = FindFreeKeys(); !free.empty())
+        return LendKeys(free, PlanKeysyms(keysym, position, 2 * free.size(), true));
+    if (m_borrowed.empty())
+        return false; // the layout leaves no key free
+    // Every borrowed key changes its symbols at once, so the target must have handled every key typed so far.
+    WaitUntilBorrowedKeysHandled();
+    bool shift = false;
+    if (FindBorrowed(keysym, shift))
+        return true; // a nested type-in run by the events of the wait bound it
+    if (m_borrowed.empty())
+        return BorrowKeyFor(keysym, position); // or gave the keys back
+    std::vector<int> keycodes;
+    for (const auto& b : m_borrowed)
+        keycodes.push_back(b.keycode);
+    if (!LendKeys(keycodes, PlanKeysyms(keysym, position, 2 * keycodes.size(), false)))
+        return false;
+    WaitUntil(Clock::now() + kLendTime);
+    return true;
+}
+
+bool X11KeyInjector::WriteBindings(const std::vector<KeyBinding>& bindings) {
     Display* dpy = AsDisplay(m_display.GetNativeDisplay());
-    // The same keysym in both columns: Shift or Caps Lock held by the user cannot change it.
-    KeySym syms[2] = {keysym, keysym};
-    X11ErrorTrap trap(dpy);
-    XChangeKeyboardMapping(dpy, keycode, 2, syms, 1);
     m_mappingValid = false;
-    return !trap.HasError();
+    X11ErrorTrap trap(dpy);
+    XkbDescPtr xkb = XkbGetMap(dpy, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (!xkb || !xkb->map || xkb->map->num_types <= XkbTwoLevelIndex ||
+        xkb->map->types[XkbTwoLevelIndex].num_levels != 2) {
+        if (xkb)
+            XkbFreeKeyboard(xkb, 0, True);
+        // Without XKB: one core request per key. A key given back gets as many empty columns as the mapping has.
+        for (const auto& binding : bindings) {
+            if (binding.levels == 0) {
+                std::vector<KeySym> empty(static_cast<size_t>(std::max(m_keysymsPerKeycode, 1)), NoSymbol);
+                XChangeKeyboardMapping(dpy, binding.keycode, static_cast<int>(empty.size()), empty.data(), 1);
+            } else {
+                // The keysym alone in both columns when it is the only one: Shift cannot change it then.
+                KeySym syms[2] = {binding.keysyms[0], binding.keysyms[binding.levels - 1]};
+                XChangeKeyboardMapping(dpy, binding.keycode, 2, syms, 1);
+            }
+        }
+        XSync(dpy, False);
+        return !trap.HasError();
+    }
+    int first = xkb->max_key_code;
+    int last = xkb->min_key_code;
+    bool ok = true;
+    for (const auto& binding : bindings) {
+        const int keycode = binding.keycode;
+        if (keycode < xkb->min_key_code || keycode > xkb->max_key_code) {
+            ok = false;
+            break;
+        }
+        XkbSymMapPtr map = &xkb->map->key_sym_map[keycode];
+        auto original = std::find_if(m_originals.begin(), m_originals.end(),
+                                     [&](const auto& o) { return o.keycode == keycode; });
+        if (binding.levels == 0) {
+            if (original == m_originals.end())
+                continue;
+            XkbResizeKeySyms(xkb, keycode, 0);
+            std::copy(std::begin(original->types), std::end(original->types), map->kt_index);
+            map->group_info = original->groupInfo;
+            map->width = original->width;
+            m_originals.erase(original);
+        } else {
+            if (original == m_originals.end()) {
+                OriginalKey saved;
+                saved.keycode = keycode;
+                std::copy(std::begin(map->kt_index), std::end(map->kt_index), saved.types);
+                saved.groupInfo = map->group_info;
+                saved.width = map->width;
+                m_originals.push_back(saved);
+            }
+            // One group; a second character is the Shift level of the two-level type. A lone character has a
+            // one-level key, which Shift or Caps Lock held by the user cannot change.
+            KeySym* syms = XkbResizeKeySyms(xkb, keycode, binding.levels);
+            if (!syms) {
+                ok = false;
+                break;
+            }
+            map->kt_index[0] = binding.levels == 2 ? XkbTwoLevelIndex : XkbOneLevelIndex;
+            map->group_info = static_cast<unsigned char>(XkbSetNumGroups(map->group_info, 1));
+            map->width = static_cast<unsigned char>(binding.levels);
+            for (int level = 0; level < binding.levels; ++level)
+                syms[level] = binding.keysyms[level];
+        }
+        first = std::min(first, keycode);
+        last = std::max(last, keycode);
+    }
+    if (ok && first <= last) {
+        // The keys in between go along unchanged: one request, one notification for every client.
+        XkbMapChangesRec changes{};
+        changes.changed = XkbKeySymsMask;
+        changes.first_key_sym = static_cast<KeyCode>(first);
+        changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+        ok = XkbChangeMap(dpy, xkb, &changes);
+        XSync(dpy, False);
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+    return ok && !trap.HasError();
 }
 
 void X11KeyInjector::RestoreBorrowedKeys() {
     if (m_borrowed.empty())
         return;
-    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
-    // Spare keys had no symbols: give back as many empty columns as the mapping has.
-    std::vector<KeySym> empty(static_cast<size_t>(std::max(m_keysymsPerKeycode, 1)), NoSymbol);
-    X11ErrorTrap trap(dpy);
+    std::vector<KeyBinding> bindings;
     for (const auto& b : m_borrowed) {
-        XChangeKeyboardMapping(dpy, b.keycode, static_cast<int>(empty.size()), empty.data(), 1);
+        KeyBinding binding;
+        binding.keycode = b.keycode;
+        bindings.push_back(binding);
         SetKeycodeBorrowed(b.keycode, false);
     }
+    WriteBindings(bindings);
     m_borrowed.clear();
-    m_mappingValid = false;
+    m_originals.clear();
+    m_unprovenPresses = 0;
 }
 
 bool X11KeyInjector::FakeKey(int keycode, bool down) {
@@ -287,41 +433,53 @@ bool X11KeyInjector::TypeCharacter(char32_t ch) {
     DrainEvents();
     if (!LoadMapping())
         return false;
+    // Where the character stands in the announced text: the keys lent next serve the characters after it.
+    size_t position = 0;
+    if (!m_texts.empty()) {
+        Text& text = m_texts.back();
+        const size_t found = text.characters.find(ch, text.next);
+        if (found != std::u32string::npos)
+            text.next = found + 1;
+        position = text.next;
+    }
     // Caps Lock would change the case of letters, also of borrowed keys; the text is typed as it is.
     SuspendCapsLock();
     bool shift = false;
     if (int keycode = FindCarryingKey(keysym, shift))
         return PressAndRelease(keycode, shift);
-    int keycode = BorrowKey(keysym);
-    if (!keycode)
-        return false;
-    bool ok = PressAndRelease(keycode, false);
-    for (auto& b : m_borrowed) {
-        if (b.keycode == keycode)
-            b.lastUse = Clock::now();
+    BorrowedKey* key = FindBorrowed(keysym, shift);
+    if (!key) {
+        if (!BorrowKeyFor(keysym, position))
+            return false;
+        key = FindBorrowed(keysym, shift);
+        if (!key)
+            return false;
     }
+    const int keycode = key->keycode;
+    const bool ok = PressAndRelease(keycode, shift);
+    // Pressing ran no events: the key is still there.
+    key->lastUse = Clock::now();
+    ++m_unprovenPresses;
     return ok;
 }
 
 void X11KeyInjector::BeginTyping(std::u32string_view characters) {
     if (!IsAvailable())
         return;
+    m_texts.push_back(Text{std::u32string(characters), 0});
     DrainEvents();
     if (!LoadMapping())
         return;
-    bool lent = false;
     for (char32_t ch : characters) {
         const KeySym keysym = CharacterKeysym(ch);
         bool shift = false;
-        if (keysym == NoSymbol || FindKeyInFirstGroup(keysym, shift) ||
-            std::any_of(m_borrowed.begin(), m_borrowed.end(), [&](const auto& b) { return b.keysym == keysym; }))
+        if (keysym == NoSymbol || FindKeyInFirstGroup(keysym, shift) || FindBorrowed(keysym, shift))
             continue;
-        if (!LendFreeKey(keysym) || !LoadMapping())
-            break; // no spare key left: the others borrow one as they come
-        lent = true;
+        // The first character no key carries: keys for it and those after it, as many as the spare keys hold.
+        if (BorrowKeyFor(keysym, 0))
+            WaitUntil(Clock::now() + kLendTime);
+        break;
     }
-    if (lent)
-        WaitUntil(Clock::now() + kLendTime);
 }
 
 X11KeyInjector::Clock::time_point X11KeyInjector::GetLastBorrowedUse() const {
@@ -331,24 +489,42 @@ X11KeyInjector::Clock::time_point X11KeyInjector::GetLastBorrowedUse() const {
     return last;
 }
 
-void X11KeyInjector::EndTyping() {
-    while (!m_borrowed.empty()) {
+void X11KeyInjector::WaitUntilBorrowedKeysHandled() {
+    for (;;) {
         const Clock::time_point last = GetLastBorrowedUse();
+        if (last == Clock::time_point::min())
+            return;
         const bool handled = KeysHandledSince(last);
         // A nested type-in run by the events of the waits may have pressed borrowed keys meanwhile.
         if (GetLastBorrowedUse() != last)
             continue;
-        if (handled || Clock::now() >= last + kSettleTime)
-            break;
-        WaitUntil(last + kSettleTime);
+        const auto settle =
+            std::min<Clock::duration>(kSettleTime + kSettleTimePerKey * m_unprovenPresses, kLongestSettleTime);
+        if (handled || Clock::now() >= last + settle) {
+            m_unprovenPresses = 0;
+            return;
+        }
+        WaitUntil(last + settle);
     }
+}
+
+void X11KeyInjector::EndTyping() {
+    if (!m_texts.empty())
+        m_texts.pop_back();
+    // An enclosing text goes on with the borrowed keys.
+    if (!m_texts.empty())
+        return;
+    WaitUntilBorrowedKeysHandled();
     RestoreBorrowedKeys();
-    m_pingUnanswered = false; // the next text may go to another window
+    // The next text may go to another window.
+    m_pingUnanswered = false;
+    m_processUnwatchable = false;
     ResumeCapsLock();
     DrainEvents();
 }
 
-unsigned long X11KeyInjector::FindPingableFocusWindow() {
+unsigned long X11KeyInjector::FindFocusClientWindow(bool& answersPing) {
+    answersPing = false;
     Display* dpy = AsDisplay(m_display.GetNativeDisplay());
     const Atom ping = XInternAtom(dpy, "_NET_WM_PING", False);
     X11ErrorTrap trap(dpy);
@@ -361,9 +537,9 @@ unsigned long X11KeyInjector::FindPingableFocusWindow() {
         Atom* protocols = nullptr;
         int count = 0;
         if (XGetWMProtocols(dpy, window, &protocols, &count) && protocols) {
-            const bool answers = std::find(protocols, protocols + count, ping) != protocols + count;
+            answersPing = std::find(protocols, protocols + count, ping) != protocols + count;
             XFree(protocols);
-            return answers && !trap.HasError() ? window : 0;
+            return trap.HasError() ? 0 : window;
         }
         Window root = None, parent = None;
         Window* children = nullptr;
@@ -380,16 +556,31 @@ unsigned long X11KeyInjector::FindPingableFocusWindow() {
 bool X11KeyInjector::KeysHandledSince(Clock::time_point sent) {
     if (m_keysHandledUntil >= sent)
         return true;
-    if (m_pingUnanswered || !IsAvailable())
+    if (!IsAvailable() || (m_pingUnanswered && m_processUnwatchable))
         return false;
-    const Window target = FindPingableFocusWindow();
-    if (!target) {
+    bool answersPing = false;
+    const Window target = FindFocusClientWindow(answersPing);
+    if (!target)
+        return false;
+    Clock::time_point asked;
+    if (answersPing && !m_pingUnanswered) {
+        if (PingHandled(target, asked)) {
+            m_keysHandledUntil = std::max(m_keysHandledUntil, asked);
+            return m_keysHandledUntil >= sent;
+        }
         m_pingUnanswered = true;
-        return false;
     }
+    if (!m_processUnwatchable && ProcessIdle(target, asked)) {
+        m_keysHandledUntil = std::max(m_keysHandledUntil, asked);
+        return m_keysHandledUntil >= sent;
+    }
+    return false;
+}
+
+bool X11KeyInjector::PingHandled(unsigned long target, Clock::time_point& asked) {
     Display* dpy = AsDisplay(m_display.GetNativeDisplay());
     const Window root = DefaultRootWindow(dpy);
-    const Clock::time_point asked = Clock::now();
+    asked = Clock::now();
     // The answer goes to the root window for the window manager; we listen there too while we wait.
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XEvent ping{};
@@ -413,13 +604,67 @@ bool X11KeyInjector::KeysHandledSince(Clock::time_point sent) {
         WaitUntil(std::min(end, Clock::now() + std::chrono::milliseconds(5)));
     XSelectInput(dpy, root, NoEventMask);
     DrainEvents();
-    if (!m_pingAnswered) {
-        m_pingUnanswered = true;
-        return false;
-    }
     // Programs handle their events in order: every key sent before the ping has been looked up.
-    m_keysHandledUntil = std::max(m_keysHandledUntil, asked);
-    return m_keysHandledUntil >= sent;
+    return m_pingAnswered;
+}
+
+bool X11KeyInjector::ProcessIdle(unsigned long window, Clock::time_point& asked) {
+    Display* dpy = AsDisplay(m_display.GetNativeDisplay());
+    m_processUnwatchable = true;
+    if (!m_display.GetExtensions().xres)
+        return false;
+    int pid = 0;
+    {
+        // The server knows the process of a local client from its socket.
+        X11ErrorTrap trap(dpy);
+        XResClientIdSpec spec{static_cast<XID>(window), XRES_CLIENT_ID_PID_MASK};
+        long count = 0;
+        XResClientIdValue* ids = nullptr;
+        if (XResQueryClientIds(dpy, 1, &spec, &count, &ids) == Success) {
+            for (long i = 0; i < count && pid <= 0; ++i) {
+                if (ids[i].spec.mask & XRES_CLIENT_ID_PID_MASK)
+                    pid = XResGetClientPid(&ids[i]);
+            }
+            XResClientIdsDestroy(count, ids);
+        }
+        if (trap.HasError())
+            return false;
+    }
+    if (pid <= 0 || pid == getpid() || ProcessState(pid) == 0)
+        return false;
+    {
+        // A server in another process namespace names processes we cannot see: the client's own word must agree.
+        X11ErrorTrap trap(dpy);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False,
+                                             XA_CARDINAL, &type, &format, &count, &after, &data) == Success;
+        const long stated = read && data && format == 32 && count == 1 ? *reinterpret_cast<long*>(data) : 0;
+        if (data)
+            XFree(data);
+        if (trap.HasError() || (stated != 0 && stated != pid))
+            return false;
+    }
+    m_processUnwatchable = false;
+    // The keys are in the target's connection once the server has answered us. A program that then sleeps has
+    // read them and handled them: its event loop sleeps only with nothing left to read or to dispatch, and a key
+    // arriving wakes it (it shows as running until it has had its turn).
+    XSync(dpy, False);
+    asked = Clock::now();
+    const Clock::time_point end = asked + kIdleTimeout;
+    int asleep = 0;
+    while (Clock::now() < end) {
+        const char state = ProcessState(pid);
+        if (state == 0)
+            return false;
+        asleep = state == 'S' ? asleep + 1 : 0;
+        if (asleep >= kIdleSamples)
+            return true;
+        WaitUntil(Clock::now() + std::chrono::milliseconds(3));
+    }
+    return false;
 }
 
 void X11KeyInjector::SuspendCapsLock() {

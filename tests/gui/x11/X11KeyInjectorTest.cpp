@@ -1,3 +1,4 @@
+#include "common/ProgramUnderTest.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/XdoTool.h"
@@ -13,9 +14,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -111,6 +114,9 @@ public:
         return m_text;
     }
     int ChangesBetweenKeys() const { return m_changesBetweenKeys; }
+    // The changes of the keyboard mapping the window was told of (the server tells of one change once for every
+    // keyboard device: notifications that come together count once).
+    int MappingChanges() const { return m_mappingChanges; }
 
 private:
     void Run() {
@@ -127,9 +133,15 @@ private:
             XNextEvent(m_display, &event);
             if (event.type == MappingNotify) {
                 XRefreshKeyboardMapping(&event.xmapping);
+                const auto now = std::chrono::steady_clock::now();
+                if (now - m_lastNotification > std::chrono::milliseconds(20))
+                    ++m_mappingChanges;
+                m_lastNotification = now;
                 m_changed = !Text().empty();
             } else if (event.type == FocusIn)
                 m_focused = true;
+            else if (event.type == FocusOut && event.xfocus.mode == NotifyNormal)
+                m_focused = false; // the window manager handing the focus on from a window that went: take it back
             else if (event.type == KeyPress)
                 Record(XLookupKeysym(&event.xkey, (event.xkey.state & ShiftMask) ? 1 : 0));
         }
@@ -159,6 +171,8 @@ private:
     std::atomic<bool> m_focused{false};
     std::atomic<bool> m_changed{false};
     std::atomic<int> m_changesBetweenKeys{0};
+    std::atomic<int> m_mappingChanges{0};
+    std::chrono::steady_clock::time_point m_lastNotification;
     std::mutex m_mutex;
     std::u32string m_text;
 };
@@ -202,16 +216,40 @@ TEST_F(X11KeyInjectorTest, TypesTextWithCharactersNoKeyCarriesIntoAGtkEntry) {
 }
 
 // A target kept from its events for a second (as on a busy machine) still gets every character: borrowed keys are
-// rebound and given back only once it has handled the keys typed with them.
+// rebound (the text has more distinct characters than the spare keys hold) and given back only once it has handled
+// the keys typed with them. The GTK entry answers pings; xterm does not, and is watched until it sleeps again.
 TEST_F(X11KeyInjectorTest, ATargetThatHandlesItsKeysLateStillGetsEveryCharacter) {
-    const std::string text = "αβγδεζηθικλμνξοπρστυφχψω ü";
-    ZenityEntry entry("qm late");
-    ASSERT_TRUE(entry.IsFocused());
-    kill(entry.GetPid(), SIGSTOP);
-    Subprocess resume({"sh", "-c", "sleep 1; kill -CONT " + std::to_string(entry.GetPid())});
-    TypeTextByKeystrokes(wxString::FromUTF8(text));
-    EXPECT_EQ(resume.Wait(std::chrono::seconds(5)), 0);
-    EXPECT_EQ(entry.Accept(), text + "\n");
+    const std::string text = "αβγδεζηθικλμνξοπρστυφχψω ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ ü";
+    {
+        SCOPED_TRACE("GTK entry");
+        ZenityEntry entry("qm late");
+        ASSERT_TRUE(entry.IsFocused());
+        kill(entry.GetPid(), SIGSTOP);
+        Subprocess resume({"sh", "-c", "sleep 1; kill -CONT " + std::to_string(entry.GetPid())});
+        TypeTextByKeystrokes(wxString::FromUTF8(text));
+        EXPECT_EQ(resume.Wait(std::chrono::seconds(5)), 0);
+        EXPECT_EQ(entry.Accept(), text + "\n");
+    }
+    {
+        SCOPED_TRACE("xterm");
+        const auto file = MakeTempDir("xterm") / "typed";
+        Subprocess xterm({"xterm", "-T", "qm xterm late", "-e", "sh", "-c", "stty raw -echo; cat > " + file.string()});
+        std::optional<std::string> window;
+        ASSERT_TRUE(WaitUntil([&] { return (window = FindWindow("^qm xterm late$", xterm.GetPid())).has_value(); },
+                              std::chrono::seconds(15)));
+        ASSERT_TRUE(ActivateWithKeyboard(*window));
+        kill(xterm.GetPid(), SIGSTOP);
+        Subprocess resume({"sh", "-c", "sleep 1; kill -CONT " + std::to_string(xterm.GetPid())});
+        TypeTextByKeystrokes(wxString::FromUTF8(text));
+        EXPECT_EQ(resume.Wait(std::chrono::seconds(5)), 0);
+        EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(file).size() >= text.size(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(ReadFileBytes(file), text);
+        // Gone, and the window manager has moved the focus on: a later window of this display keeps its focus.
+        xterm.Signal(SIGKILL);
+        xterm.Wait(std::chrono::seconds(5));
+        EXPECT_TRUE(WaitUntil([&] { return FirstLineOf({"xdotool", "getwindowfocus"}) != *window; },
+                              std::chrono::seconds(5)));
+    }
 }
 
 TEST_F(X11KeyInjectorTest, CtrlVAndShiftInsertPasteTheClipboardIntoAGtkEntry) {
@@ -335,4 +373,57 @@ TEST_F(X11KeyInjectorTest, LineBreaksAndBorrowedCharactersArriveInTheOrderOfTheT
     EXPECT_TRUE(got == expected) << wxString(reinterpret_cast<const wchar_t*>(got.c_str())).utf8_string();
     // A target or an input method that takes a new mapping late would see the keys after it out of order.
     EXPECT_EQ(recorder.ChangesBetweenKeys(), 0) << "the keys were lent before the first character";
+}
+
+// Far more distinct characters than spare keys: the keys take the next characters of the text two at a time (the
+// second with Shift), all in one change of the mapping, and change again only once the target has read the keys
+// typed with them. A target that looks each key up as it arrives gets the text exact.
+TEST_F(X11KeyInjectorTest, ManyDistinctCharactersArriveExactWithFewChangesOfTheMapping) {
+    std::u32string expected;
+    int borrowedPresses = 0;
+    for (int line = 0; line < 12; ++line) {
+        expected += U"L";
+        expected += static_cast<char32_t>(U'0' + (line + 1) / 10);
+        expected += static_cast<char32_t>(U'0' + (line + 1) % 10);
+        expected += U' ';
+        for (int i = 0; i < 20; ++i)
+            expected += static_cast<char32_t>(0x4E00 + line * 20 + i);
+        expected += U" \u00FC\u20AC\n";
+        borrowedPresses += 22;
+    }
+    std::istringstream mapping(mappingBefore);
+    int spareKeys = 0;
+    for (std::string line; std::getline(mapping, line);)
+        spareKeys += line.find_first_not_of(' ', line.find('=') + 1) == std::string::npos ? 1 : 0;
+    ASSERT_GT(spareKeys, 0);
+
+    KeyRecorder recorder;
+    ASSERT_TRUE(WaitUntil([&] { return recorder.IsFocused(); }, std::chrono::seconds(5)));
+    TypeTextByKeystrokes(wxString(reinterpret_cast<const wchar_t*>(expected.c_str())));
+    EXPECT_TRUE(WaitUntil([&] { return recorder.Text().size() >= expected.size(); }, std::chrono::seconds(10)));
+    const std::u32string got = recorder.Text();
+    EXPECT_TRUE(got == expected) << wxString(reinterpret_cast<const wchar_t*>(got.c_str())).utf8_string();
+    // Each change serves at least two characters a spare key; one more gives the keys back.
+    const int batches = (borrowedPresses + 2 * spareKeys - 1) / (2 * spareKeys);
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardMapping() == mappingBefore; }, std::chrono::seconds(5)));
+    EXPECT_LE(recorder.MappingChanges(), batches + 1);
+}
+
+// The keys are bound and given back through XKB, key by key: a layout of two groups comes back exactly as it was
+// (rewriting the core mapping would give every key of the range a second and third group).
+TEST_F(X11KeyInjectorTest, ALayoutWithTwoGroupsComesBackExactly) {
+    auto keymap = [] { return RunCommand({"xkbcomp", "-xkb", std::getenv("DISPLAY"), "-"}); };
+    if (!RunCommand({"setxkbmap", "-layout", "de,ru"}) || !keymap())
+        GTEST_SKIP() << "setxkbmap or xkbcomp is missing";
+    struct LayoutBack {
+        ~LayoutBack() { RunCommand({"setxkbmap", "-layout", "us"}); }
+    } back;
+    const auto before = keymap();
+    KeyRecorder recorder;
+    ASSERT_TRUE(WaitUntil([&] { return recorder.IsFocused(); }, std::chrono::seconds(5)));
+    const std::u32string text = U"Gr\u00FC\u00DFe \u20AC \u6F22\u5B57 \u0105\u0107\u0119\u0142";
+    TypeTextByKeystrokes(wxString(reinterpret_cast<const wchar_t*>(text.c_str())));
+    EXPECT_TRUE(WaitUntil([&] { return recorder.Text().size() >= text.size(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(recorder.Text() == text);
+    EXPECT_EQ(keymap(), before);
 }
