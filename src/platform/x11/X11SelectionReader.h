@@ -61,11 +61,6 @@ public:
     // the owner has sent all it still sends. Past this many given up at once, the longest silent is reused.
     static constexpr std::size_t kMaxProperties = 8;
 
-    // The window owners write to (None when it cannot be made).
-    Window GetRequestor();
-    // Transfers given up whose owner may still write.
-    std::size_t CountAbandoned() const { return m_abandoned.size(); }
-
 private:
     // A transfer given up before its owner had finished.
     struct Abandoned {
@@ -77,6 +72,8 @@ private:
         std::uint64_t order = 0;
     };
 
+    // The window owners write to (None when it cannot be made).
+    Window GetRequestor();
     // Waits for an event on `window` that `match` accepts; false at the deadline.
     template <typename Match> bool WaitFor(Clock::time_point deadline, Match match, XEvent& out);
     // Reads and deletes the whole property; false when it vanished.

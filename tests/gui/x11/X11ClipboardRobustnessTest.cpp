@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -381,4 +382,39 @@ TEST(X11ClipboardRobustness, AnOwnerThatSendsAfterTheReaderGaveUpWritesToALiveWi
     }
     close(said[0]);
     close(said[1]);
+}
+
+TEST(X11ClipboardRobustness, AnAnswerThatComesAfterTheReaderGaveUpIsNotTakenForTheNext) {
+    // The first text request is answered only when the next request comes, while the reader waits for that one.
+    auto answer = [](Display* d, const XSelectionRequestEvent& r, const char* value) {
+        XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value), static_cast<int>(std::strlen(value)));
+        Notify(d, r, r.property);
+    };
+    ScriptedOwner owner([&answer, held = std::optional<XSelectionRequestEvent>(), textRequests = 0](
+                            Display* d, const XSelectionRequestEvent& r) mutable {
+        if (held) {
+            answer(d, *held, "late");
+            held.reset();
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (IsTargets(d, r))
+            return OfferText(d, r);
+        if (++textRequests == 1)
+            held = r;
+        else
+            answer(d, r, "fresh");
+    });
+    X11Clipboard cb("CLIPBOARD");
+    cb.SetStepTimeout(std::chrono::milliseconds(500));
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 1000), std::nullopt) << "given up";
+    cb.Close();
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.GetFormatNames(), std::vector<std::string>{"CF_UNICODETEXT"});
+    auto text = cb.ReadFormat("CF_UNICODETEXT", 1000);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(UnicodeTextToUtf8(*text), "fresh");
+    cb.Close();
 }
