@@ -167,6 +167,24 @@ TEST_F(CaptureOwnersE2ETest, SlowOwnersLeaveTheWindowAnsweringAndTheNextCopyCapt
     }
 }
 
+TEST_F(CaptureOwnersE2ETest, AnOwnerStillTricklingWhenTheCaptureGivesUpOutlivesIt) {
+    StartProgram();
+    // 40 KB in 4 KB chunks every 0.5 s outlasts the capture's 2 s; the owner sends one more chunk after that.
+    owners.push_back(std::make_unique<Subprocess>(
+        std::vector<std::string>{QM_CLIP_OWNER_PATH, "--trickle=4096/500",
+                                 "UTF8_STRING=@" + WriteTemp(std::string(40 * 1024, 'w'))},
+        true));
+    Subprocess& owner = *owners.back();
+    // It says "given up" once nobody has asked for a chunk for a while, its last chunk sent; a plain Xlib program
+    // whose chunk went to a window that is gone has died by then.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return owner.ReadOutput().find("given up") != std::string::npos || owner.Wait(0ms).has_value(); },
+        30s));
+    EXPECT_FALSE(owner.Wait(0ms).has_value()) << "the owner died: " << owner.ReadOutput();
+    const auto targets = RunCommand({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, 5s);
+    EXPECT_NE(targets.value_or("").find("UTF8_STRING"), std::string::npos) << "the owner no longer holds the clipboard";
+}
+
 TEST_F(CaptureOwnersE2ETest, BrokenUtf8TextKeepsItsValidCharacters) {
     StartProgram();
     const std::string r = "\xEF\xBF\xBD"; // U+FFFD

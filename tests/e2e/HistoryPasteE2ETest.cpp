@@ -232,6 +232,10 @@ TEST_F(HistoryPasteE2ETest, ACopyMadeJustAfterAPasteIsNotOverwrittenByTheRestore
     SKIP_WITHOUT_PASTE();
     options += "HideWindowAfter=0\n"; // the window coming back ends the paste
     StartProgram();
+    // On busy cores the paste's steps stretch, and a copy falls between them rather than after them.
+    std::vector<std::unique_ptr<Subprocess>> load;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+        load.push_back(std::make_unique<Subprocess>(std::vector<std::string>{"sh", "-c", "while :; do :; done"}));
     int landed = 0;
     std::string seen;
     for (int offsetMs : {350, 500, 650, 850}) {
@@ -263,7 +267,46 @@ TEST_F(HistoryPasteE2ETest, ACopyMadeJustAfterAPasteIsNotOverwrittenByTheRestore
             WaitUntil([&] { return Query("SELECT count(*) FROM log WHERE description = '" + newer + "'") == 1; }, 5s))
             << "the newer copy is in the history";
     }
+    load.clear();
     EXPECT_GT(landed, 0) << "no round pasted the chosen clip: " << seen;
+}
+
+TEST_F(HistoryPasteE2ETest, ACopyMadeWhileThePasteSavesTheClipboardEndsInTheHistory) {
+    SKIP_WITHOUT_PASTE();
+    options += "HideWindowAfter=0\n"; // the window coming back ends the paste
+    StartProgram();
+    Copy("pasted while saving");
+    // What is on the clipboard before the paste answers each request 0.6 s late: another program copies while the
+    // paste reads it to put it back afterwards.
+    const size_t rows = Rows();
+    owners.push_back(std::make_unique<Subprocess>(
+        std::vector<std::string>{QM_CLIP_OWNER_PATH, "--slow=600", "UTF8_STRING=slow previous"}, true));
+    Subprocess& slow = *owners.back();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == rows + 1; }, 15s)) << "the slow owner's clip is not captured";
+    const auto asked = [&] {
+        const std::string out = slow.ReadOutput();
+        size_t n = 0;
+        for (size_t at = out.find("asked"); at != std::string::npos; at = out.find("asked", at + 1))
+            ++n;
+        return n;
+    };
+    const size_t askedBefore = asked();
+    const std::string zenity = StartTarget({"zenity", "--entry", "--title=QmTarget", "--text=paste"}, "QmTarget");
+    ShowMainWindow();
+    Key("Up"); // from the slow owner's clip to "pasted while saving"
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return asked() > askedBefore; }, 15s)) << "the paste never read the clipboard";
+    const std::string newer = "copied while the paste saved the clipboard";
+    const fs::path file = MakeTempDir("newer") / "text";
+    std::ofstream(file, std::ios::binary) << newer;
+    owners.push_back(std::make_unique<Subprocess>(
+        std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", file.string()}));
+    ASSERT_TRUE(WaitBack(20s)) << "back after the paste";
+    EXPECT_EQ(Finish(zenity), "pasted while saving\n");
+    EXPECT_TRUE(WaitUntil([&] { return Clipboard() == newer; }, 5s)) << Clipboard();
+    EXPECT_TRUE(
+        WaitUntil([&] { return Query("SELECT count(*) FROM log WHERE description = '" + newer + "'") == 1; }, 5s))
+        << "the copy is in the history";
 }
 
 TEST_F(HistoryPasteE2ETest, AClipNamingItsOwnersProcessIsPutBackWithoutThatTarget) {

@@ -5,7 +5,9 @@
 // --slow=MS answers every request MS milliseconds late.
 // With --slow or --trickle it prints "asked" on each request it receives.
 // --trickle=BYTES/MS sends every value incrementally (INCR), BYTES per chunk, each chunk MS milliseconds after the
-// reader asked for it; a reader that stops asking leaves it waiting, as such owners do.
+// reader asked for it; a reader that stops asking leaves it waiting, as such owners do, for a few seconds, after which
+// it prints "given up" and serves the clipboard again. Like any plain Xlib program it dies of an X error: a chunk
+// sent to a requestor window that is gone ends it.
 // A value "@file" is the content of that file.
 // --owner-title=T gives the hidden window that owns the clipboard a title; --shown-window=T shows a window of that
 // title beside it.
@@ -67,7 +69,7 @@ bool SendChunks(Display* dpy, const XSelectionRequestEvent& req, Atom property, 
         std::size_t n = std::min(chunkBytes, value.size() - sent);
         XChangeProperty(dpy, req.requestor, property, req.target, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(value.data() + sent), static_cast<int>(n));
-        XFlush(dpy);
+        XSync(dpy, False); // an error of the chunk arrives here, not at some later call
         sent += n;
         if (n == 0)
             return true;
@@ -270,8 +272,10 @@ int main(int argc, char** argv) {
         }
         XSendEvent(dpy, req.requestor, False, 0, &reply);
         XFlush(dpy);
-        if (trickled)
-            SendChunks(dpy, req, property, *trickled, trickleBytes, trickleMs);
+        if (trickled && !SendChunks(dpy, req, property, *trickled, trickleBytes, trickleMs)) {
+            std::printf("given up\n");
+            std::fflush(stdout);
+        }
     }
     XCloseDisplay(dpy);
     return 0;

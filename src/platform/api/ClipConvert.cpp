@@ -654,9 +654,12 @@ bool IsProtocolTarget(std::string_view target) {
 
 bool IsProcessBoundTarget(std::string_view target) {
     // LibreOffice names its own process (the id is its pid) and takes a paste from its own memory when it sees it;
-    // GTK's text view and Chromium pass a pointer or a frame token that means nothing outside their process.
+    // GTK's text view and Chromium pass a pointer or a frame token that means nothing outside their process. The
+    // X resource targets (Writer offers a picture as a PIXMAP) hold an id of the owner's server resource, gone
+    // with its connection.
     return StartsWith(target, "application/x-libreoffice-internal-id-") || target == "GTK_TEXT_BUFFER_CONTENTS" ||
-           target == "chromium/x-internal-source-rfh-token";
+           target == "chromium/x-internal-source-rfh-token" || target == "PIXMAP" || target == "BITMAP" ||
+           target == "DRAWABLE" || target == "COLORMAP" || target == "WINDOW";
 }
 
 std::vector<OfferedFormat> MapTargetsToFormats(const std::vector<std::string>& targets) {

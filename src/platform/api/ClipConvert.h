@@ -114,8 +114,8 @@ std::vector<std::string> TargetsForFormat(const std::string& formatName);
 // Targets handled by the selection machinery itself, never stored or offered as data.
 bool IsProtocolTarget(std::string_view target);
 
-// Targets that only name the owner's process or point into its memory: worthless to store, and offered again
-// they make that program paste from its own memory instead of the clip.
+// Targets that only name the owner's process, point into its memory or name one of its X resources: worthless to
+// store, and offered again they make that program paste from its own memory instead of the clip, or name nothing.
 bool IsProcessBoundTarget(std::string_view target);
 
 } // namespace qm::platform

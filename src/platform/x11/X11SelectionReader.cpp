@@ -11,29 +11,6 @@ namespace qm::platform::x11 {
 
 namespace {
 
-// A window that exists for one transfer, so late answers to an abandoned transfer cannot mix with the next.
-class TransferWindow {
-public:
-    explicit TransferWindow(Display* d) : m_display(d) {
-        XSetWindowAttributes attrs{};
-        attrs.event_mask = PropertyChangeMask;
-        m_window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
-                                 CWEventMask, &attrs);
-    }
-    ~TransferWindow() {
-        if (m_window)
-            XDestroyWindow(m_display, m_window);
-        XFlush(m_display);
-    }
-    TransferWindow(const TransferWindow&) = delete;
-    TransferWindow& operator=(const TransferWindow&) = delete;
-    Window Get() const { return m_window; }
-
-private:
-    Display* m_display;
-    Window m_window = 0;
-};
-
 // Frees what XGetWindowProperty returned.
 struct XFreeGuard {
     unsigned char* p = nullptr;
@@ -52,6 +29,114 @@ X11SelectionReader::X11SelectionReader(const std::string& displayName) {
 X11SelectionReader::~X11SelectionReader() {
     if (m_display)
         XCloseDisplay(m_display);
+}
+
+Window X11SelectionReader::GetRequestor() {
+    if (!m_requestor && m_display) {
+        XSetWindowAttributes attrs{};
+        attrs.event_mask = PropertyChangeMask;
+        m_requestor = XCreateWindow(m_display, DefaultRootWindow(m_display), -10, -10, 1, 1, 0, CopyFromParent,
+                                    InputOnly, CopyFromParent, CWEventMask, &attrs);
+    }
+    return m_requestor;
+}
+
+Atom X11SelectionReader::ClaimProperty() {
+    for (Atom p : m_properties)
+        if (!m_abandoned.count(p))
+            return p;
+    if (m_properties.size() < kMaxProperties) {
+        const std::string suffix = m_properties.empty() ? "" : "_" + std::to_string(m_properties.size());
+        const Atom p = Intern("QM_SELECTION" + suffix);
+        m_properties.push_back(p);
+        return p;
+    }
+    // Every one is held by an owner that never finished: the one given up first is the likeliest never to answer.
+    auto oldest = m_abandoned.begin();
+    for (auto it = m_abandoned.begin(); it != m_abandoned.end(); ++it)
+        if (it->second.order < oldest->second.order)
+            oldest = it;
+    const Atom p = oldest->first;
+    m_abandoned.erase(oldest);
+    XDeleteProperty(m_display, m_requestor, p);
+    return p;
+}
+
+void X11SelectionReader::Abandon(Atom property, Atom selection, Atom target, bool notified, bool incremental) {
+    Abandoned& a = m_abandoned[property];
+    a.selection = selection;
+    a.target = target;
+    a.notified = notified;
+    a.incremental = incremental;
+    a.ended = false;
+    a.order = ++m_abandonedCount;
+}
+
+bool X11SelectionReader::AwaitsAnswer(Atom selection, Atom target) const {
+    for (const auto& [property, a] : m_abandoned)
+        if (!a.notified && a.selection == selection && a.target == target)
+            return true;
+    return false;
+}
+
+bool X11SelectionReader::DiscardLate(const XEvent& e) {
+    Atom property = None;
+    if (e.type == SelectionNotify && e.xselection.requestor == m_requestor) {
+        if (e.xselection.property == None) {
+            // A refusal names no property: it answers the oldest request of that kind still waiting.
+            auto answered = m_abandoned.end();
+            for (auto it = m_abandoned.begin(); it != m_abandoned.end(); ++it)
+                if (!it->second.notified && it->second.selection == e.xselection.selection &&
+                    it->second.target == e.xselection.target &&
+                    (answered == m_abandoned.end() || it->second.order < answered->second.order))
+                    answered = it;
+            if (answered == m_abandoned.end())
+                return false;
+            m_abandoned.erase(answered);
+            return true;
+        }
+        property = e.xselection.property;
+        auto it = m_abandoned.find(property);
+        if (it == m_abandoned.end())
+            return false;
+        it->second.notified = true;
+    } else if (e.type == PropertyNotify && e.xproperty.window == m_requestor &&
+               e.xproperty.state == PropertyNewValue) {
+        property = e.xproperty.atom;
+        if (!m_abandoned.count(property))
+            return false;
+    } else {
+        return false;
+    }
+    Abandoned& a = m_abandoned[property];
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    XFreeGuard probe;
+    if (XGetWindowProperty(m_display, m_requestor, property, 0, 0, False, AnyPropertyType, &type, &format, &items,
+                           &after, &probe.p) == Success &&
+        type != None) {
+        // Deleting it asks an incremental owner for its next chunk.
+        XDeleteProperty(m_display, m_requestor, property);
+        XFlush(m_display);
+        if (type == Intern("INCR"))
+            a.incremental = true;
+        else if (!a.incremental || after == 0)
+            a.ended = true;
+    } else if (a.notified && !a.incremental) {
+        a.ended = true; // a whole answer already taken when its notification came
+    }
+    if (a.notified && a.ended)
+        m_abandoned.erase(property);
+    return true;
+}
+
+void X11SelectionReader::DiscardPendingLate() {
+    while (XPending(m_display) > 0) {
+        XEvent ev;
+        XNextEvent(m_display, &ev);
+        DiscardLate(ev);
+    }
 }
 
 Atom X11SelectionReader::Intern(const std::string& name) {
@@ -100,6 +185,7 @@ template <typename Match> bool X11SelectionReader::WaitFor(Clock::time_point dea
             XNextEvent(m_display, &out);
             if (match(out))
                 return true;
+            DiscardLate(out);
         }
         // Rounded up: a time-out never ends before its deadline.
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -157,7 +243,7 @@ bool X11SelectionReader::TakeProperty(Window window, Atom property, SelectionDat
     return true;
 }
 
-void X11SelectionReader::EndTransfer(Window window, Atom property, Clock::time_point deadline) {
+bool X11SelectionReader::EndTransfer(Window window, Atom property, Clock::time_point deadline) {
     // Each deletion asks for the next chunk; the owner's zero-length chunk ends the transfer on its side.
     XDeleteProperty(m_display, window, property);
     XFlush(m_display);
@@ -173,15 +259,16 @@ void X11SelectionReader::EndTransfer(Window window, Atom property, Clock::time_p
         XFreeGuard probe;
         if (XGetWindowProperty(m_display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &items,
                                &after, &probe.p) != Success)
-            return;
+            return false;
         // A notification for a chunk already deleted finds nothing: wait for the next one.
         if (type == None)
             continue;
         XDeleteProperty(m_display, window, property);
         XFlush(m_display);
         if (after == 0)
-            return;
+            return true;
     }
+    return false;
 }
 
 SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t maxBytes, Clock::time_point deadline) {
@@ -189,21 +276,28 @@ SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t 
     if (!m_display)
         return result;
     X11ErrorTrap trap(m_display);
-    const Atom property = Intern("QM_SELECTION");
     const Atom incr = Intern("INCR");
-    TransferWindow window(m_display);
-    if (!window.Get())
+    const Window window = GetRequestor();
+    if (!window)
         return result;
-    XConvertSelection(m_display, selection, target, property, window.Get(), CurrentTime);
+    // What owners given up on sent since: each taken chunk lets such an owner get on to its end.
+    DiscardPendingLate();
+    const Atom property = ClaimProperty();
+    XConvertSelection(m_display, selection, target, property, window, CurrentTime);
     XFlush(m_display);
     auto stepDeadline = [&] { return std::min(Clock::now() + m_stepTimeout, deadline); };
 
     XEvent ev;
     auto notified = [&](const XEvent& e) {
-        return e.type == SelectionNotify && e.xselection.requestor == window.Get() &&
-               e.xselection.selection == selection;
+        if (e.type != SelectionNotify || e.xselection.requestor != window || e.xselection.selection != selection)
+            return false;
+        if (e.xselection.property == None)
+            return !AwaitsAnswer(selection, e.xselection.target);
+        return e.xselection.property == property || !m_abandoned.count(e.xselection.property);
     };
     if (!WaitFor(stepDeadline(), notified, ev)) {
+        // The owner may still answer: the property stays reserved for that.
+        Abandon(property, selection, target, false, false);
         result.status = SelectionData::Outcome::TimedOut;
         return result;
     }
@@ -216,39 +310,43 @@ SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t 
     int format = 0;
     unsigned long items = 0, after = 0;
     XFreeGuard head;
-    if (XGetWindowProperty(m_display, window.Get(), property, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                           &after, &head.p) != Success ||
+    if (XGetWindowProperty(m_display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after,
+                           &head.p) != Success ||
         type == None) {
         result.status = SelectionData::Outcome::Refused;
         return result;
     }
     if (type != incr) {
-        if (TakeProperty(window.Get(), property, result, maxBytes, false))
+        if (TakeProperty(window, property, result, maxBytes, false)) {
             result.status = SelectionData::Outcome::Ok;
-        else if (result.status != SelectionData::Outcome::TooBig)
-            result.status = SelectionData::Outcome::Failed;
+        } else {
+            if (result.status != SelectionData::Outcome::TooBig)
+                result.status = SelectionData::Outcome::Failed;
+            XDeleteProperty(m_display, window, property); // not read: it would stay on the window
+        }
         return result;
     }
 
     // INCR: the owner announces a lower bound of the size, then sends chunks, each after we delete the last. An
     // owner in the middle of a transfer serves nobody else, so a transfer given up is still ended: its chunks are
-    // taken and thrown away for a short while.
+    // taken and thrown away for a short while, and after that whenever they come.
     auto giveUp = [&](SelectionData::Outcome outcome) {
         result.status = outcome;
         result.data.clear();
         result.data.shrink_to_fit();
         auto now = Clock::now();
-        EndTransfer(window.Get(), property,
-                    std::min(now + kEndTransferTimeout, std::max(deadline, now + kEndTransferTimeout / 4)));
+        if (!EndTransfer(window, property,
+                         std::min(now + kEndTransferTimeout, std::max(deadline, now + kEndTransferTimeout / 4))))
+            Abandon(property, selection, target, true, true);
         return result;
     };
     unsigned long lowerBound = (format == 32 && items >= 1) ? *reinterpret_cast<unsigned long*>(head.p) : 0;
     if (lowerBound > maxBytes)
         return giveUp(SelectionData::Outcome::TooBig);
-    XDeleteProperty(m_display, window.Get(), property);
+    XDeleteProperty(m_display, window, property);
     XFlush(m_display);
     auto chunk = [&](const XEvent& e) {
-        return e.type == PropertyNotify && e.xproperty.window == window.Get() && e.xproperty.atom == property &&
+        return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property &&
                e.xproperty.state == PropertyNewValue;
     };
     bool first = true;
@@ -258,7 +356,7 @@ SelectionData X11SelectionReader::Read(Atom selection, Atom target, std::size_t 
         if (!WaitFor(std::min(stepDeadline(), transferDeadline), chunk, ev))
             return giveUp(SelectionData::Outcome::TimedOut);
         std::size_t before = result.data.size();
-        if (!TakeProperty(window.Get(), property, result, maxBytes, !first))
+        if (!TakeProperty(window, property, result, maxBytes, !first))
             return giveUp(result.status == SelectionData::Outcome::TooBig ? SelectionData::Outcome::TooBig
                                                                           : SelectionData::Outcome::Failed);
         first = false;

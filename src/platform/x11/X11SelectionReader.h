@@ -1,6 +1,8 @@
 // Reads a selection (CLIPBOARD or PRIMARY) from another program on a connection of its own, with a time-out
 // per step, an optional deadline for the whole read, INCR transfers and a size cap, so a slow, silent or dying
-// owner cannot hold the program, and an owner whose transfer is given up is not left waiting for us.
+// owner cannot hold the program, and an owner whose transfer is given up is not left waiting for us. The window
+// the owners write to lives as long as the reader: an owner that answers after we gave up writes to a live window
+// (a plain Xlib program dies of a write to a window that is gone), and what it sends is discarded.
 #pragma once
 
 #include "platform/api/PlatformTypes.h"
@@ -8,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -54,16 +57,46 @@ public:
 
     // Longest time spent ending an INCR transfer that was given up (the owner's remaining chunks are discarded).
     static constexpr std::chrono::milliseconds kEndTransferTimeout{1000};
+    // Properties the owners write to: each transfer has one of its own, and one given up keeps its property until
+    // the owner has sent all it still sends. Past this many given up at once, the longest silent is reused.
+    static constexpr std::size_t kMaxProperties = 8;
 
 private:
+    // A transfer given up before its owner had finished.
+    struct Abandoned {
+        Atom selection = None;
+        Atom target = None;
+        bool notified = false; // the owner's answer came (or was not waited for)
+        bool incremental = false;
+        bool ended = false; // all its data came
+        std::uint64_t order = 0;
+    };
+
+    // The window owners write to (None when it cannot be made).
+    Window GetRequestor();
     // Waits for an event on `window` that `match` accepts; false at the deadline.
     template <typename Match> bool WaitFor(Clock::time_point deadline, Match match, XEvent& out);
     // Reads and deletes the whole property; false when it vanished.
     bool TakeProperty(Window window, Atom property, SelectionData& out, std::size_t maxBytes, bool append);
-    // Deletes every chunk the owner still sends until its zero-length end (or `deadline`), so it can serve others.
-    void EndTransfer(Window window, Atom property, Clock::time_point deadline);
+    // Deletes every chunk the owner still sends until its zero-length end (or `deadline`), so it can serve others;
+    // false when the end did not come.
+    bool EndTransfer(Window window, Atom property, Clock::time_point deadline);
+    // A property no transfer holds.
+    Atom ClaimProperty();
+    void Abandon(Atom property, Atom selection, Atom target, bool notified, bool incremental);
+    // Whether a request given up for `selection` and `target` still waits for its answer (an owner answers in
+    // order, so a refusal of that target is that request's).
+    bool AwaitsAnswer(Atom selection, Atom target) const;
+    // Takes what an owner sends to a transfer given up and throws it away; true when `e` was such.
+    bool DiscardLate(const XEvent& e);
+    // Handles the events that have arrived, without waiting.
+    void DiscardPendingLate();
 
     Display* m_display = nullptr;
+    Window m_requestor = None;
+    std::vector<Atom> m_properties;
+    std::map<Atom, Abandoned> m_abandoned;
+    std::uint64_t m_abandonedCount = 0;
     std::chrono::milliseconds m_stepTimeout{1000};
     std::map<std::string, Atom> m_atoms;
     std::map<Atom, std::string> m_names;

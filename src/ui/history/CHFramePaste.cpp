@@ -47,6 +47,9 @@ PasteShell MakePasteShell(wxWindow* owner) {
     PasteShell shell;
     shell.setListenerArmed = [](bool armed) { GetHistoryPasteHost().SetClipboardListenerArmed(armed); };
     shell.noteOwnClipboardWrite = [] { GetHistoryPasteHost().NoteOwnClipboardWrite(); };
+    shell.isUncapturedChange = [](qm::platform::WindowId owner) {
+        return GetHistoryPasteHost().IsClipboardChangeUncaptured(owner);
+    };
     shell.countPaste = [] { GetHistoryPasteHost().CountCopyPaste(false); };
     shell.hideToTray = [] { GetHistoryPasteHost().HideToTray(); };
     shell.showMainWindow = [] { GetHistoryPasteHost().ShowMainWindowAtCaret(); };

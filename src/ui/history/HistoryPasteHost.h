@@ -3,6 +3,8 @@
 // main window serves it; without one (a tab on its own, in tests) a stand-in pastes straight through the platform.
 #pragma once
 
+#include "platform/api/PlatformTypes.h"
+
 #include <wx/gdicmn.h>
 
 class MyClipboardBaseFormatFilter;
@@ -18,6 +20,8 @@ public:
     virtual void SetClipboardListenerArmed(bool armed) = 0;
     // The program writes the clipboard now: the listener's debounce drops the notification.
     virtual void NoteOwnClipboardWrite() = 0;
+    // Another program's change to `owner` was dropped by the listener and no capture has read it yet.
+    virtual bool IsClipboardChangeUncaptured(qm::platform::WindowId) { return false; }
     virtual void CountCopyPaste(bool isCopy) = 0;
     virtual void HideToTray() = 0;
     // Shows the main window again at the caret.

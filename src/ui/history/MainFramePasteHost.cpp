@@ -17,6 +17,9 @@ public:
         if (Frame().tickSource)
             Frame().LastClipboardTick = Frame().tickSource();
     }
+    bool IsClipboardChangeUncaptured(qm::platform::WindowId owner) override {
+        return Frame().IsClipboardChangeUncaptured(owner);
+    }
     void CountCopyPaste(bool isCopy) override { Frame().CountCopyPaste(isCopy); }
     void HideToTray() override { Frame().HideToTray(); }
     void ShowMainWindowAtCaret() override { Frame().ShowMainWindow(false); }

@@ -17,6 +17,8 @@ namespace {
 // Polling step of the bounded waits.
 constexpr int kPollMs = 5;
 constexpr int kModifierPollMs = 15;
+// Readings of the clipboard to put back, while other programs keep taking it.
+constexpr int kSaveAttempts = 3;
 
 } // namespace
 
@@ -135,14 +137,23 @@ bool PasteSequence::Run(const std::function<bool()>& paste, bool keepWindow) {
         shell.hideToTray();
 
     std::shared_ptr<MCContentDataBase> saved;
+    platform::WindowId savedOwner = 0;
     if (options.restoreClipboard) {
-        CurrentFormatFilter = shell.restoreFilter;
-        auto previous = std::make_shared<MCContentDataBase>();
-        MyClipboardBase clipboard(shell.owner, true);
-        if (clipboard.opened && GetClipboardContent(clipboard, *previous))
-            saved = previous;
-        clipboard.Close();
-        CurrentFormatFilter = nullptr;
+        platform::Clipboard* system = platform.GetClipboard();
+        // Another program that takes the clipboard during the reading leaves a mix of two contents: read again.
+        for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
+            CurrentFormatFilter = shell.restoreFilter;
+            saved.reset();
+            auto previous = std::make_shared<MCContentDataBase>();
+            MyClipboardBase clipboard(shell.owner, true);
+            savedOwner = clipboard.opened ? clipboard.GetClipboardOwner() : 0;
+            if (clipboard.opened && GetClipboardContent(clipboard, *previous))
+                saved = previous;
+            clipboard.Close();
+            CurrentFormatFilter = nullptr;
+            if (!system || system->GetOwnerWindow() == savedOwner)
+                break;
+        }
     }
 
     if (shell.activateTarget)
@@ -161,12 +172,15 @@ bool PasteSequence::Run(const std::function<bool()>& paste, bool keepWindow) {
         saved.reset();
     }
     if (saved) {
+        // A copy another program made after the listener was disarmed, and before the clipboard was saved, is what
+        // goes back: put back without the markers, so the capture of that copy, which follows, takes it.
+        const bool uncaptured = savedOwner != 0 && shell.isUncapturedChange && shell.isUncapturedChange(savedOwner);
         wxLogNull quiet; // a failed restore says nothing
         if (shell.noteOwnClipboardWrite)
             shell.noteOwnClipboardWrite();
         MyClipboardBase clipboard(shell.owner, true);
         if (clipboard.opened)
-            saved->PutToClipboard(clipboard, options.markersWhenRestoring);
+            saved->PutToClipboard(clipboard, options.markersWhenRestoring && !uncaptured);
         clipboard.Close();
     }
 

@@ -4,6 +4,7 @@
 // sequence runs on the fake platform in tests.
 #pragma once
 
+#include "platform/api/PlatformTypes.h"
 #include "ui/history/SelectedClipsMerger.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct PasteShell {
     std::function<void(bool armed)> setListenerArmed;
     // The program is about to write the clipboard itself (the listener's debounce drops the notification).
     std::function<void()> noteOwnClipboardWrite;
+    // Another program's change to the clipboard owner `owner` was dropped by the disarmed listener, uncaptured.
+    std::function<bool(platform::WindowId owner)> isUncapturedChange;
     std::function<void()> countPaste;
     std::function<void()> hideToTray;
     // Shows the main window again at the caret.

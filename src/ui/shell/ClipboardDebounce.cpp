@@ -31,7 +31,13 @@ void ClipboardDebounce::OnClipboardChange(bool ours, platform::WindowId owner) {
         return;
     if (emptiedBefore && owner != 0 && owner == capturedOwner)
         return;
+    if (std::find(droppedOwners.begin(), droppedOwners.end(), owner) == droppedOwners.end())
+        droppedOwners.push_back(owner);
     ScheduleRetry();
+}
+
+bool ClipboardDebounce::IsDroppedChangeOf(platform::WindowId owner) const {
+    return owner != 0 && std::find(droppedOwners.begin(), droppedOwners.end(), owner) != droppedOwners.end();
 }
 
 void ClipboardDebounce::OnRetry() {
@@ -51,6 +57,7 @@ void ClipboardDebounce::Capture() {
     }
     armed = false;
     ++captures;
+    droppedOwners.clear();
     // Taken before the capture: a copy made while it runs is a change of its own that must not fall in the window.
     const std::uint32_t start = hooks.now();
     capturedOwner = hooks.capture ? hooks.capture() : 0;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace qm::shell {
 
@@ -42,6 +43,8 @@ public:
     void OnRetry();
 
     bool IsRetryPending() const { return retryPending; }
+    // Whether a change to `owner` made by another program was dropped and no capture has read the clipboard since.
+    bool IsDroppedChangeOf(platform::WindowId owner) const;
     int GetCaptureCount() const { return captures; }
 
 private:
@@ -54,6 +57,7 @@ private:
     bool retryPending = false;
     int captures = 0;
     platform::WindowId capturedOwner = 0; // the owner whose content the last capture read
+    std::vector<platform::WindowId> droppedOwners; // of other programs' changes dropped since the last capture
     bool lastChangeEmptied = false;       // the last notification left the clipboard without an owner
 };
 

@@ -107,6 +107,8 @@ public:
     void OnClipboardUpdate(const qm::platform::ClipboardChange& change);
     // The debounce's retry of dropped changes came due.
     void OnClipboardRetry();
+    // Another program's change to `owner` was dropped and not yet captured.
+    bool IsClipboardChangeUncaptured(qm::platform::WindowId owner) const;
     // Another window came to the front (the platform's foreground follower).
     void OnForegroundChange(qm::platform::WindowId window);
     // The way out without a question (command 10108, the end of the session): hide, save, destroy.

@@ -53,6 +53,10 @@ void MainFrame::OnClipboardRetry() {
         debounce->OnRetry();
 }
 
+bool MainFrame::IsClipboardChangeUncaptured(qm::platform::WindowId owner) const {
+    return debounce && debounce->IsDroppedChangeOf(owner);
+}
+
 qm::platform::WindowId MainFrame::RunCaptureOfHistoryTab() {
     return pHistoryTab ? pHistoryTab->CaptureClipboard() : 0;
 }

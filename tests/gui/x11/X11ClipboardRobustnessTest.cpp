@@ -11,10 +11,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -317,4 +319,102 @@ TEST(X11ClipboardRobustness, SlowOwnersCostOneBudgetPerOpeningAndKeepWhatWasRead
         EXPECT_TRUE(log.Contains("skipped"));
     }
     wxLog::SetVerbose(false);
+}
+
+TEST(X11ClipboardRobustness, AnOwnerThatSendsAfterTheReaderGaveUpWritesToALiveWindow) {
+    // Each owner writes to the reader's window once more after the reader has given up, then says so through a
+    // pipe; a plain Xlib owner dies of a write to a window that is gone, and what it held is lost.
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    // The owner runs in a fork of this process, whose toolkit put in a forgiving error handler: Xlib's own is back.
+    auto plainXlib = [] { XSetErrorHandler(nullptr); };
+    auto sayDone = [&](Display* d) {
+        XSync(d, False); // an X error of the late write ends the owner here
+        (void)!write(said[1], "x", 1);
+    };
+    struct Case {
+        const char* what;
+        Answer answer;
+    } cases[] = {
+        {"a whole answer after the step time-out",
+         [&](Display* d, const XSelectionRequestEvent& r) {
+             if (IsTargets(d, r))
+                 return OfferText(d, r);
+             plainXlib();
+             std::this_thread::sleep_for(std::chrono::milliseconds(800));
+             XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                             reinterpret_cast<const unsigned char*>("late"), 4);
+             Notify(d, r, r.property);
+             sayDone(d);
+         }},
+        {"chunks trickling past the budget",
+         [&](Display* d, const XSelectionRequestEvent& r) {
+             if (IsTargets(d, r))
+                 return OfferText(d, r);
+             plainXlib();
+             SendIncr(d, r, 100000, 100000, 4096, 300);
+             sayDone(d);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedOwner owner(c.answer);
+        X11Clipboard cb("CLIPBOARD");
+        cb.SetStepTimeout(std::chrono::milliseconds(400));
+        cb.SetReadBudget(std::chrono::milliseconds(1000));
+        ASSERT_TRUE(cb.Open());
+        EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 1 << 20), std::nullopt) << "given up";
+        cb.Close();
+        bool done = false;
+        for (auto end = Clock::now() + std::chrono::seconds(15); !done && Clock::now() < end && !owner.Exited();) {
+            pollfd p{said[0], POLLIN, 0};
+            done = poll(&p, 1, 50) > 0;
+        }
+        EXPECT_TRUE(done) << "the owner died of its late write";
+        if (!done)
+            continue;
+        char byte;
+        (void)!read(said[0], &byte, 1);
+        EXPECT_FALSE(owner.Exited());
+        ASSERT_TRUE(cb.Open());
+        EXPECT_EQ(cb.GetFormatNames(), std::vector<std::string>{"CF_UNICODETEXT"}) << "it still owns the clipboard";
+        cb.Close();
+    }
+    close(said[0]);
+    close(said[1]);
+}
+
+TEST(X11ClipboardRobustness, AnAnswerThatComesAfterTheReaderGaveUpIsNotTakenForTheNext) {
+    // The first text request is answered only when the next request comes, while the reader waits for that one.
+    auto answer = [](Display* d, const XSelectionRequestEvent& r, const char* value) {
+        XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value), static_cast<int>(std::strlen(value)));
+        Notify(d, r, r.property);
+    };
+    ScriptedOwner owner([&answer, held = std::optional<XSelectionRequestEvent>(), textRequests = 0](
+                            Display* d, const XSelectionRequestEvent& r) mutable {
+        if (held) {
+            answer(d, *held, "late");
+            held.reset();
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (IsTargets(d, r))
+            return OfferText(d, r);
+        if (++textRequests == 1)
+            held = r;
+        else
+            answer(d, r, "fresh");
+    });
+    X11Clipboard cb("CLIPBOARD");
+    cb.SetStepTimeout(std::chrono::milliseconds(500));
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.ReadFormat("CF_UNICODETEXT", 1000), std::nullopt) << "given up";
+    cb.Close();
+    ASSERT_TRUE(cb.Open());
+    EXPECT_EQ(cb.GetFormatNames(), std::vector<std::string>{"CF_UNICODETEXT"});
+    auto text = cb.ReadFormat("CF_UNICODETEXT", 1000);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(UnicodeTextToUtf8(*text), "fresh");
+    cb.Close();
 }

@@ -316,16 +316,23 @@ TEST(ClipConvert, TargetsMapToFormatsInTheOwnersOrder) {
 }
 
 TEST(ClipConvert, TargetsBoundToTheirOwnersProcessAreNeitherStoredNorOffered) {
-    // Writer offered its own id again takes the paste from its own memory; the others point into the owner.
-    const std::vector<std::string> bound = {"application/x-libreoffice-internal-id-1234", "GTK_TEXT_BUFFER_CONTENTS",
-                                            "chromium/x-internal-source-rfh-token"};
-    std::vector<std::string> targets = {"UTF8_STRING"};
+    // Writer offered its own id again takes the paste from its own memory; the others point into the owner or name
+    // one of its X resources (Writer offers a picture as a 4-byte PIXMAP).
+    const std::vector<std::string> bound = {"application/x-libreoffice-internal-id-1234",
+                                            "GTK_TEXT_BUFFER_CONTENTS",
+                                            "chromium/x-internal-source-rfh-token",
+                                            "PIXMAP",
+                                            "BITMAP",
+                                            "DRAWABLE",
+                                            "COLORMAP",
+                                            "WINDOW"};
+    std::vector<std::string> targets = {"UTF8_STRING", "image/png"};
     targets.insert(targets.end(), bound.begin(), bound.end());
     targets.push_back("application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\"");
     std::vector<std::string> names;
     for (const auto& f : MapTargetsToFormats(targets))
         names.push_back(f.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"CF_UNICODETEXT", targets.back()}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CF_UNICODETEXT", "CF_DIB", targets.back()}));
     for (const auto& target : bound)
         EXPECT_TRUE(TargetsForFormat(target).empty()) << target << " stored by an earlier version";
 }

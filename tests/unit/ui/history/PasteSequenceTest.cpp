@@ -174,6 +174,27 @@ TEST_F(PasteSequenceTest, ACopyOfAnotherProgramDuringThePasteIsNotOverwritten) {
     EXPECT_EQ(log.back(), "arm");
 }
 
+TEST_F(PasteSequenceTest, ACopyTheListenerHasNotCapturedGoesBackWithoutTheMarkers) {
+    // The clipboard saved for the restore is another program's copy made after the listener was disarmed (owner
+    // 1000): the capture that follows the paste reads it back from us, which the markers would forbid.
+    for (bool uncaptured : {false, true}) {
+        SCOPED_TRACE(uncaptured);
+        fake->clipboard.PushFromOtherProgram({Text("previous")}, 1000);
+        std::vector<qm::platform::WindowId> asked;
+        shell.isUncapturedChange = [&](qm::platform::WindowId owner) {
+            asked.push_back(owner);
+            return uncaptured && owner == 1000;
+        };
+        ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+        EXPECT_EQ(asked, std::vector<qm::platform::WindowId>{1000});
+        EXPECT_EQ(ClipboardText(), "previous");
+        const auto& content = fake->clipboard.GetContent();
+        EXPECT_EQ(std::any_of(content.begin(), content.end(),
+                              [](const ClipFormat& f) { return f.name == "Clipboard Viewer Ignore"; }),
+                  !uncaptured);
+    }
+}
+
 TEST_F(PasteSequenceTest, APasteIntoOurOwnWindowIsTakenBeforeTheRestore) {
     // The keystroke waits in our own input until the wait lets it through; only then does the window fetch.
     fetchAfterKeys = 0;

@@ -267,3 +267,18 @@ TEST(ClipboardDebounce, ACaptureCoversTheChangesDroppedBeforeItWithoutASecondOne
     l.Advance(1000);
     EXPECT_EQ(l.captured, (std::vector<std::string>{"a", "c"}));
 }
+
+TEST(ClipboardDebounce, AnotherProgramsDroppedChangeIsKnownByItsOwnerUntilACaptureReadsTheClipboard) {
+    Listener l;
+    l.armed = false; // a paste runs
+    l.Change("ours", true, 3);
+    l.Change("copied meanwhile", false, 9);
+    EXPECT_TRUE(l.debounce->IsDroppedChangeOf(9));
+    EXPECT_FALSE(l.debounce->IsDroppedChangeOf(3)) << "our own change is no copy to capture";
+    EXPECT_FALSE(l.debounce->IsDroppedChangeOf(7));
+    EXPECT_FALSE(l.debounce->IsDroppedChangeOf(0));
+    l.armed = true;
+    l.Advance(200);
+    EXPECT_EQ(l.captured, (std::vector<std::string>{"copied meanwhile"}));
+    EXPECT_FALSE(l.debounce->IsDroppedChangeOf(9)) << "captured";
+}
