@@ -337,6 +337,35 @@ TEST(AppShell, BroughtBackAfterACrashItAsksWhetherToGoOn) {
     }
 }
 
+// A crashed instance whose parent has not reaped it yet (started from a shell that has gone, say) still exists as an
+// ended process: it is no running instance, and the relaunched one goes on to the report and the question.
+TEST(AppShell, ACrashedInstanceNotYetReapedDoesNotTurnTheRelaunchAway) {
+    AnswerLanguageQuestion();
+    const fs::path program = CopyProgram(MakeTempDir("crash unreaped"), "quillmere");
+    // This test is the crashed process's parent and reaps it only at the end.
+    Subprocess crashing({"env", "QM_TEST_HOOK=crash", program.string()});
+    ASSERT_TRUE(crashing.IsStarted());
+    pid_t pid = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (pid = FindProcess({program.string(), "--restart"})) != 0; },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return !IsRunning(crashing.GetPid()); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(fs::exists("/proc/" + std::to_string(crashing.GetPid()))) << "the crashed process was reaped";
+    // The report, then the question (not the busy message of a running instance); Yes brings the main window.
+    ASSERT_TRUE(WaitUntil([&] { return IsActiveDialogOf(pid); }, std::chrono::seconds(15)))
+        << "no report of the relaunched instance";
+    const std::string report = FirstLineOf({"xdotool", "getactivewindow"});
+    RunCommand({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(WaitUntil(
+        [&] { return IsActiveDialogOf(pid) && FirstLineOf({"xdotool", "getactivewindow"}) != report; },
+        std::chrono::seconds(10)))
+        << "no restart question";
+    RunCommand({"xdotool", "key", "Return"});
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowShown("^Quillmere \\(", pid); }, std::chrono::seconds(15)));
+    EXPECT_TRUE(fs::exists("/proc/" + std::to_string(crashing.GetPid()))) << "reaped before the check was over";
+    EXPECT_TRUE(EndProcess(pid));
+    EXPECT_EQ(crashing.Wait(std::chrono::seconds(5)), 128 + SIGSEGV);
+}
+
 TEST(AppShell, AProgramThatCrashesAgainAtOnceIsNotBroughtBackInALoop) {
     const fs::path program = CopyProgram(MakeTempDir("crash loop"), "quillmere");
     Subprocess crashing({"env", "QM_TEST_HOOK=crash-always", program.string()});
