@@ -1,5 +1,6 @@
 #include "ui/kit/MessageBoxes.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/generic/logg.h>
 #include <wx/log.h>
@@ -74,6 +75,12 @@ class MessageBoxLog : public wxLogGui {
 protected:
     void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override {
         ShowMessageBox(message, title, wxOK | style);
+    }
+    // The toolkit's own dialog for several pending messages would not go when the session ends: one box lists them,
+    // in the order they came.
+    void DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt&, const wxArrayLong&,
+                                   const wxString& title, int style) override {
+        ShowMessageBox(wxJoin(messages, '\n', '\0'), title, wxOK | style);
     }
 };
 
