@@ -203,6 +203,29 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
     }
     EXPECT_FALSE(fs::exists(DataFolder() / "quillmere.cfg.damaged.2"));
     EXPECT_EQ(ReadFile(DataFolder() / "quillmere.cfg.damaged"), "[Options]\nTheme=2\n");
+
+    // A backup from before the setup wizard was done: a first start, whose wizard waits until the message is
+    // answered. The message, with its long paths, is wrapped to a box of usual width.
+    std::ofstream(DataFolder() / "quillmere.cfg.bak") << "[Options]\nConfigOK=1\n" << kLanguageAnswered;
+    std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\nTheme=2\n";
+    {
+        Subprocess program({QM_PROGRAM_PATH});
+        std::optional<std::string> box;
+        ASSERT_TRUE(WaitUntil([&] { return (box = FindWindow("^Quillmere$", program.GetPid())).has_value(); },
+                              std::chrono::seconds(15)))
+            << "no message about the damaged file";
+        RunCommand({"xdotool", "windowactivate", "--sync", *box});
+        SleepMs(300);
+        TakeScreenshot("e2e_damaged_configuration_message_on_a_first_start");
+        EXPECT_LT(ReadWindowGeometry(*box).width, 700);
+        EXPECT_FALSE(IsWindowShown("^Configuration Wizard for Quillmere$", program.GetPid()));
+        RunCommand({"xdotool", "key", "Return"});
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowShown("^Configuration Wizard for Quillmere$", program.GetPid()); },
+                              std::chrono::seconds(15)));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
+    }
+    EXPECT_TRUE(fs::exists(DataFolder() / "quillmere.cfg.damaged.2"));
 }
 
 TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {

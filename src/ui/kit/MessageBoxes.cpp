@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h> // with the generic box
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -14,6 +15,9 @@ MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
 }
+
+// How wide a line of a message grows, in average characters.
+constexpr int kWrapCharacters = 60;
 
 // What the window manager draws beside a title: the window's icon and its buttons, with some room to spare.
 constexpr int kTitleBarExtrasDip = 150;
@@ -46,6 +50,12 @@ public:
 
 protected:
     void AddMessageDialogDetails(wxSizer* sizer) override {
+        // The generic box keeps each line of the message whole: a long one, a path in it, say, would make the box
+        // as wide as the screen. Wrapped as GTK's own box wraps.
+        const int wrapWidth = GetCharWidth() * kWrapCharacters;
+        for (wxWindow* child : GetChildren())
+            if (auto* text = wxDynamicCast(child, wxStaticText))
+                text->Wrap(wrapWidth);
         wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         font.MakeBold(); // as title bars mostly draw it
         int width = 0;
