@@ -33,8 +33,8 @@ TEST(ProgramLifecycle, EndsOnSigtermWhileNoFileCanBeWritten) {
     // A write past the size limit fails with EFBIG instead of killing the program.
     Subprocess program({"sh", "-c", "trap '' XFSZ; exec \"$0\"", QM_PROGRAM_PATH});
     ASSERT_TRUE(program.IsStarted());
-    ASSERT_TRUE(
-        WaitUntil([&] { return IsWindowShown("^Quillmere( \\(.*\\))?$", program.GetPid()); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowShown("^Quillmere( \\(.*\\))?$", program.GetPid()); },
+                          std::chrono::seconds(15)));
     rlimit limit{};
     ASSERT_EQ(prlimit(program.GetPid(), RLIMIT_FSIZE, nullptr, &limit), 0) << strerror(errno);
     limit.rlim_cur = 0;
