@@ -134,7 +134,8 @@ std::shared_ptr<wxSingleInstanceChecker> MakeInstanceChecker(const wxString& nam
         return checker;
     const wxString lockFile = folder + name;
     const long holder = LockFileHolder(lockFile);
-    if (holder <= 0 || holder == getpid() || qm::platform::GetPlatform().GetProcesses()->IsRunning(int(holder)))
+    qm::platform::Processes* processes = qm::platform::GetPlatform().GetProcesses();
+    if (holder <= 0 || holder == getpid() || !processes || processes->IsRunning(static_cast<int>(holder)))
         return checker;
     checker.reset();
     wxRemoveFile(lockFile);
