@@ -147,6 +147,15 @@ bool MyApp::OnInit() {
     if (crash.startedAfterCrash && !OfferRestartAfterCrash())
         return false;
 
+    // Before the main window: a first start's setup wizard would open over the box. (Ended by the end of the
+    // session, the start goes on: the main window comes and goes at once, and its settings are saved as usual.)
+    if (!m_keptConfigCopy.empty())
+        ShowMessageBox(wxString::Format(_("The configuration file %s could not be read. It was kept as %s; "
+                                          "Quillmere starts with the settings of its last backup or with the "
+                                          "default settings."),
+                                        DataFolder + "quillmere.cfg", m_keptConfigCopy),
+                       GetAppDisplayName(), wxOK | wxICON_WARNING);
+
     RegisterShellServices();
     RegisterHotkeyServices();
     RegisterSnippetsServices();
@@ -158,14 +167,6 @@ bool MyApp::OnInit() {
         return false;
     SetTopWindow(pMainFrame);
     CallAfter([this] { OfferPendingCrashReport(); });
-    if (!m_keptConfigCopy.empty())
-        CallAfter([this] {
-            ShowMessageBox(wxString::Format(_("The configuration file %s could not be read. It was kept as %s; "
-                                              "Quillmere starts with the settings of its last backup or with the "
-                                              "default settings."),
-                                            DataFolder + "quillmere.cfg", m_keptConfigCopy),
-                           GetAppDisplayName(), wxOK | wxICON_WARNING, pMainFrame);
-        });
 
 #ifdef QM_TEST_HOOKS
     // Test builds only: a relaunch, the gallery or an update check on request.

@@ -203,6 +203,29 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
     }
     EXPECT_FALSE(fs::exists(DataFolder() / "quillmere.cfg.damaged.2"));
     EXPECT_EQ(ReadFile(DataFolder() / "quillmere.cfg.damaged"), "[Options]\nTheme=2\n");
+
+    // A backup from before the setup wizard was done: a first start, whose wizard waits until the message is
+    // answered. The message, with its long paths, is wrapped to a box of usual width.
+    std::ofstream(DataFolder() / "quillmere.cfg.bak") << "[Options]\nConfigOK=1\n" << kLanguageAnswered;
+    std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\nTheme=2\n";
+    {
+        Subprocess program({QM_PROGRAM_PATH});
+        std::optional<std::string> box;
+        ASSERT_TRUE(WaitUntil([&] { return (box = FindWindow("^Quillmere$", program.GetPid())).has_value(); },
+                              std::chrono::seconds(15)))
+            << "no message about the damaged file";
+        RunCommand({"xdotool", "windowactivate", "--sync", *box});
+        SleepMs(300);
+        TakeScreenshot("e2e_damaged_configuration_message_on_a_first_start");
+        EXPECT_LT(ReadWindowGeometry(*box).width, 700);
+        EXPECT_FALSE(IsWindowShown("^Configuration Wizard for Quillmere$", program.GetPid()));
+        RunCommand({"xdotool", "key", "Return"});
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowShown("^Configuration Wizard for Quillmere$", program.GetPid()); },
+                              std::chrono::seconds(15)));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
+    }
+    EXPECT_TRUE(fs::exists(DataFolder() / "quillmere.cfg.damaged.2"));
 }
 
 TEST(AppShell, CtrlWheelOverTheMainWindowZoomsTheInterfaceFont) {
@@ -335,6 +358,35 @@ TEST(AppShell, BroughtBackAfterACrashItAsksWhetherToGoOn) {
                 kill(pid, SIGKILL);
         }
     }
+}
+
+// A crashed instance whose parent has not reaped it yet (started from a shell that has gone, say) still exists as an
+// ended process: it is no running instance, and the relaunched one goes on to the report and the question.
+TEST(AppShell, ACrashedInstanceNotYetReapedDoesNotTurnTheRelaunchAway) {
+    AnswerLanguageQuestion();
+    const fs::path program = CopyProgram(MakeTempDir("crash unreaped"), "quillmere");
+    // This test is the crashed process's parent and reaps it only at the end.
+    Subprocess crashing({"env", "QM_TEST_HOOK=crash", program.string()});
+    ASSERT_TRUE(crashing.IsStarted());
+    pid_t pid = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (pid = FindProcess({program.string(), "--restart"})) != 0; },
+                          std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return !IsRunning(crashing.GetPid()); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(fs::exists("/proc/" + std::to_string(crashing.GetPid()))) << "the crashed process was reaped";
+    // The report, then the question (not the busy message of a running instance); Yes brings the main window.
+    ASSERT_TRUE(WaitUntil([&] { return IsActiveDialogOf(pid); }, std::chrono::seconds(15)))
+        << "no report of the relaunched instance";
+    const std::string report = FirstLineOf({"xdotool", "getactivewindow"});
+    RunCommand({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(WaitUntil(
+        [&] { return IsActiveDialogOf(pid) && FirstLineOf({"xdotool", "getactivewindow"}) != report; },
+        std::chrono::seconds(10)))
+        << "no restart question";
+    RunCommand({"xdotool", "key", "Return"});
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowShown("^Quillmere \\(", pid); }, std::chrono::seconds(15)));
+    EXPECT_TRUE(fs::exists("/proc/" + std::to_string(crashing.GetPid()))) << "reaped before the check was over";
+    EXPECT_TRUE(EndProcess(pid));
+    EXPECT_EQ(crashing.Wait(std::chrono::seconds(5)), 128 + SIGSEGV);
 }
 
 TEST(AppShell, AProgramThatCrashesAgainAtOnceIsNotBroughtBackInALoop) {

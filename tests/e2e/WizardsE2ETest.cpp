@@ -6,9 +6,11 @@
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "common/XdoTool.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
+#include <wx/gdicmn.h>
 #include <wx/wfstream.h>
 #include <wx/wxsqlite3.h>
 
@@ -235,6 +237,16 @@ TEST_F(WizardsE2E, APasteIntoThePracticeFieldGetsTheChosenClipAndPutsThePrevious
     std::string main;
     ASSERT_TRUE(WaitUntil([&] { return !(main = Window(program->GetPid(), "^Quillmere \\(")).empty(); }, 10s));
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == main; }, 5s));
+    // The wizard stays above the main window: it stands beside it, leaving the clips in view.
+    const WindowGeometry shownMain = ReadWindowGeometry(main);
+    const WindowGeometry shownWizard = ReadWindowGeometry(wizard);
+    const wxRect mainRect(shownMain.x, shownMain.y, shownMain.width, shownMain.height);
+    const wxRect wizardRect(shownWizard.x, shownWizard.y, shownWizard.width, shownWizard.height);
+    EXPECT_FALSE(mainRect.IsEmpty());
+    EXPECT_FALSE(mainRect.Intersects(wizardRect))
+        << "main window at " << mainRect.x << "," << mainRect.y << " " << mainRect.width << "x" << mainRect.height
+        << ", wizard at " << wizardRect.x << "," << wizardRect.y << " " << wizardRect.width << "x" << wizardRect.height;
+    SaveScreenshot("e2e_setup_wizard_practice_beside_main_window");
     SleepMs(300); // the list takes the focus
     RunCommand({"xdotool", "key", "--clearmodifiers", "Up"});
     RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});

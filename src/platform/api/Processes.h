@@ -19,6 +19,10 @@ public:
     virtual std::string GetExecutableName(int pid) = 0;
     virtual std::string GetExecutablePath(int pid) = 0;
 
+    // True while the process exists and has not ended: one that has ended but was not yet reaped by its parent is
+    // gone.
+    virtual bool IsRunning(int pid) = 0;
+
     // Programs of the current user that are running now, one entry per executable.
     virtual std::vector<RunningApplication> ListRunningApplications() = 0;
 

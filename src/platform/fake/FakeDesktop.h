@@ -51,6 +51,7 @@ class FakeProcesses : public Processes {
 public:
     std::string GetExecutableName(int pid) override;
     std::string GetExecutablePath(int pid) override;
+    bool IsRunning(int pid) override { return m_processes.count(pid) != 0; }
     std::vector<RunningApplication> ListRunningApplications() override { return m_running; }
     std::string FindIconName(const std::string& exeName) override {
         auto it = m_icons.find(exeName);

@@ -29,6 +29,7 @@ class X11Processes : public Processes {
 public:
     std::string GetExecutableName(int pid) override;
     std::string GetExecutablePath(int pid) override;
+    bool IsRunning(int pid) override { return IsProcessRunning(pid); }
     std::vector<RunningApplication> ListRunningApplications() override;
     std::string FindIconName(const std::string& exeName) override;
 

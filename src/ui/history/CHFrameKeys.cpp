@@ -76,6 +76,9 @@ void CHFrame::OnKeyDown(wxKeyEvent& event) {
     context.filterPending = filterPending;
     wxMenuItem* less = pMenuBar ? pMenuBar->FindItem(ID_CH_SHOW_LESS) : nullptr;
     context.showLessChecked = less && less->IsChecked();
+    // Only the first seven labels have keys; a view the menu does not (yet) show cannot be chosen.
+    while (context.labelViews < 7 && FindMenuItem(ID_CH_VIEW_LABEL_FIRST + context.labelViews))
+        ++context.labelViews;
 
     const HistoryKeyRoute route = DecideHistoryKey(key, context);
     HistoryPasteHost& host = GetHistoryPasteHost();

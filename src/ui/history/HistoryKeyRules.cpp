@@ -58,11 +58,24 @@ HistoryKeyRoute CtrlAltShift(const HistoryKeyPress& key, const HistoryKeyContext
     return Route(A::Skip);
 }
 
-HistoryKeyRoute CtrlShift(const HistoryKeyPress& key) {
+// The label view a digit of Ctrl+Shift chooses: 4 to 9 and 0 stand for the first seven labels; -1 for others.
+int LabelViewIndex(int keyCode) {
+    if (keyCode >= '4' && keyCode <= '9')
+        return keyCode - '4';
+    if (keyCode == '0')
+        return 6;
+    return -1;
+}
+
+HistoryKeyRoute CtrlShift(const HistoryKeyPress& key, const HistoryKeyContext& context) {
     // The views. GTK looks the menu's Ctrl+Shift+1 up by the shifted character ("!") and never finds it; the key
     // code here is the unshifted key's.
     if (key.keyCode >= '1' && key.keyCode <= '3')
         return Route(A::PostCommand, 11234 + (key.keyCode - '1'));
+    // A digit without its label is left to the window, as the menu has no such view.
+    const int label = LabelViewIndex(key.keyCode);
+    if (label >= 0)
+        return label < context.labelViews ? Route(A::PostCommand, 11237 + label) : Route(A::Skip);
     const bool list = key.source == S::List;
     if ((IsLetter(key, 'C') || key.keyCode == WXK_INSERT || key.keyCode == WXK_NUMPAD_INSERT) && list)
         return Route(A::PostCommand, 11010);
@@ -151,7 +164,7 @@ HistoryKeyRoute DecideHistoryKey(const HistoryKeyPress& key, const HistoryKeyCon
     if (IsEnter(key.keyCode) && mods == wxMOD_SHIFT)
         return key.source == S::List ? Route(A::PostCommand, context.pastingIsDefault ? 11009 : 11010) : Route(A::Skip);
     if (mods == (wxMOD_CONTROL | wxMOD_SHIFT))
-        return CtrlShift(key);
+        return CtrlShift(key, context);
     if (mods == wxMOD_SHIFT) {
         const int k = key.keyCode;
         if (k == WXK_PAGEUP || k == WXK_NUMPAD_PAGEUP)

@@ -25,6 +25,7 @@ struct HistoryKeyContext {
     wxString shortcutList;          // "/Options/ShortcutList", upper case
     bool filterPending = false;     // typed search text waits for its filter
     bool showLessChecked = false;   // the "Less" count is the chosen one
+    int labelViews = 0;             // the label views of the View menu (the labels, in their order)
 };
 
 enum class HistoryKeyAction {

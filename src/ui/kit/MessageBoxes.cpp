@@ -1,11 +1,13 @@
 #include "ui/kit/MessageBoxes.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/generic/logg.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h> // with the generic box
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -13,6 +15,9 @@ MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
 }
+
+// How wide a line of a message grows, in average characters.
+constexpr int kWrapCharacters = 60;
 
 // What the window manager draws beside a title: the window's icon and its buttons, with some room to spare.
 constexpr int kTitleBarExtrasDip = 150;
@@ -45,6 +50,12 @@ public:
 
 protected:
     void AddMessageDialogDetails(wxSizer* sizer) override {
+        // The generic box keeps each line of the message whole: a long one, a path in it, say, would make the box
+        // as wide as the screen. Wrapped as GTK's own box wraps.
+        const int wrapWidth = GetCharWidth() * kWrapCharacters;
+        for (wxWindow* child : GetChildren())
+            if (auto* text = wxDynamicCast(child, wxStaticText))
+                text->Wrap(wrapWidth);
         wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         font.MakeBold(); // as title bars mostly draw it
         int width = 0;
@@ -74,6 +85,12 @@ class MessageBoxLog : public wxLogGui {
 protected:
     void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override {
         ShowMessageBox(message, title, wxOK | style);
+    }
+    // The toolkit's own dialog for several pending messages would not go when the session ends: one box lists them,
+    // in the order they came.
+    void DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt&, const wxArrayLong&,
+                                   const wxString& title, int style) override {
+        ShowMessageBox(wxJoin(messages, '\n', '\0'), title, wxOK | style);
     }
 };
 

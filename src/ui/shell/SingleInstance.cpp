@@ -2,11 +2,13 @@
 
 #include "app/AppGlobals.h"
 #include "app/MyApp.h"
+#include "platform/api/Platform.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/shell/MainWindowCalls.h"
 
 #include <wx/dialog.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -111,6 +113,36 @@ private:
     std::thread m_thread;
 };
 
+// The process named in a checker's lock file; 0 when the file names none.
+long LockFileHolder(const wxString& path) {
+    wxFFile file(path, "r");
+    wxString text;
+    long pid = 0;
+    if (!file.IsOpened() || !file.ReadAll(&text) || !text.Trim().ToLong(&pid))
+        return 0;
+    return pid;
+}
+
+// wx takes any process that still exists for the running instance, also one that has ended and waits for its
+// parent to reap it (a crashed instance started by a shell that has gone, say). Such a lock file is stale: it is
+// removed and the checker made again, so that this start becomes the instance.
+std::shared_ptr<wxSingleInstanceChecker> MakeInstanceChecker(const wxString& name, const wxString& folder) {
+    auto checker = std::make_shared<wxSingleInstanceChecker>();
+    if (!checker->Create(name, folder))
+        return nullptr;
+    if (!checker->IsAnotherRunning())
+        return checker;
+    const wxString lockFile = folder + name;
+    const long holder = LockFileHolder(lockFile);
+    qm::platform::Processes* processes = qm::platform::GetPlatform().GetProcesses();
+    if (holder <= 0 || holder == getpid() || !processes || processes->IsRunning(static_cast<int>(holder)))
+        return checker;
+    checker.reset();
+    wxRemoveFile(lockFile);
+    checker = std::make_shared<wxSingleInstanceChecker>();
+    return checker->Create(name, folder) ? checker : nullptr;
+}
+
 } // namespace
 
 namespace qm::shell {
@@ -174,12 +206,9 @@ bool MyApp::CheckForSingleInstance(const wxString& text) {
         wxLogError("Failed to create an IPC service.");
         return true;
     }
-    singleInstanceChecker = std::make_shared<wxSingleInstanceChecker>();
-    if (!singleInstanceChecker->Create(name, *folder)) {
-        singleInstanceChecker = std::make_shared<wxSingleInstanceChecker>();
-        if (!singleInstanceChecker->Create(GetAppName() + "-" + wxGetUserId(), *folder))
-            singleInstanceChecker.reset();
-    }
+    singleInstanceChecker = MakeInstanceChecker(name, *folder);
+    if (!singleInstanceChecker)
+        singleInstanceChecker = MakeInstanceChecker(GetAppName() + "-" + wxGetUserId(), *folder);
     const wxString service = *folder + name + "_server";
 
     if (singleInstanceChecker && singleInstanceChecker->IsAnotherRunning()) {

@@ -5,7 +5,9 @@
 #include "core/clip/MyClipboardBase.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/MessageBoxes.h"
+#include "ui/kit/PopupHelpers.h"
 #include "ui/kit/ThemePalette.h"
+#include "ui/kit/WindowPlacement.h"
 #include "ui/shell/HKEntryDlg.h"
 #include "ui/shell/HotkeyList.h"
 #include "ui/shell/MainFrame.h"
@@ -132,8 +134,34 @@ MyWizard::MyWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos) : hotkey
     Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
         if (wxWindow* back = FindWindow(wxID_BACKWARD))
             back->Enable(HasPrevPage(event.GetPage()));
+        // The practice pages ask for the main window's clips: the main window may have been placed since (the window
+        // manager places it on a first start), or moved under the wizard.
+        const bool practice =
+            wxDynamicCast(event.GetPage(), WPPractice1) || wxDynamicCast(event.GetPage(), WPPractice2);
+        if (practice && pMainFrame && GetScreenRect().Intersects(pMainFrame->GetScreenRect()))
+            PlaceBesideMainWindow();
         event.Skip();
     });
+    // Placed again once shown: the window manager may map it where it likes.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        PlaceBesideMainWindow();
+        CallAfter([this] { PlaceBesideMainWindow(); });
+    });
+}
+
+void MyWizard::PlaceBesideMainWindow() {
+    // The window manager keeps a dialog without a parent above every window of the program: over the main window it
+    // would hide the clips and the selection that the practice pages ask for.
+    MainFrame* main = pMainFrame;
+    if (!main || IsBeingDeleted())
+        return;
+    const wxRect anchor = main->GetScreenRect();
+    const wxRect work = GetWorkAreaNearest(anchor.GetPosition() + wxPoint(anchor.width / 2, anchor.height / 2));
+    if (!work.IsEmpty())
+        Move(PlaceBesideWindow(anchor, GetSize(), work, FromDIP(8)));
 }
 
 MyWizard::~MyWizard() {

@@ -45,6 +45,7 @@ public:
 
 private:
     void CreatePages();
+    void PlaceBesideMainWindow();
     void OnWizardCancel(wxWizardEvent& event);
     void OnWizardFinished(wxWizardEvent& event);
     void OnInitDialog(wxInitDialogEvent& event);

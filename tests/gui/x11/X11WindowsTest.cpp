@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -224,6 +225,21 @@ TEST(X11Processes, NamesThisProcessAndListsIt) {
     EXPECT_EQ(self->exePath, processes.GetExecutablePath(getpid()));
     EXPECT_TRUE(
         std::is_sorted(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.exeName < b.exeName; }));
+}
+
+// Ended but not yet reaped by its parent (here: this test), a process still has its entry in /proc: it is no
+// running process all the same.
+TEST(X11Processes, AnEndedProcessIsNotRunningBeforeItIsReaped) {
+    X11Processes processes;
+    EXPECT_TRUE(processes.IsRunning(getpid()));
+    EXPECT_FALSE(processes.IsRunning(0x7FFFFFFF));
+    Subprocess child({"sleep", "30"});
+    ASSERT_TRUE(child.IsStarted());
+    EXPECT_TRUE(processes.IsRunning(child.GetPid()));
+    child.Signal(SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return !processes.IsRunning(child.GetPid()); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(child.GetPid()))) << "reaped already";
+    EXPECT_EQ(child.Wait(std::chrono::seconds(5)), 128 + SIGKILL);
 }
 
 TEST(X11Processes, IconComesFromTheDesktopEntry) {

@@ -465,6 +465,25 @@ TEST_F(CHFrameGuiTest, ViewsSetTheTitleAndMarkingStarsTheSelectedClips) {
     XDo({"key", "ctrl+shift+1"});
     EXPECT_TRUE(PumpUntil([&] { return ListTexts().size() == 4; }));
     EXPECT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_ALL)->IsChecked());
+
+    // The label views (Important, Work, Private): Ctrl+Shift+4 to 6, in the search box and on the list; X sends
+    // Shift+4 as "dollar", and the menu's own accelerator never matches it.
+    XDo({"key", "ctrl+shift+5"});
+    EXPECT_TRUE(PumpUntil([&] { return ListTexts() == std::vector<std::string>{"clip 2", "clip 3"}; }))
+        << ListTexts().size();
+    EXPECT_EQ(host.titles.back(), "Quillmere (Clipboard history : Work)");
+    ASSERT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_LABEL_FIRST + 1));
+    EXPECT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_LABEL_FIRST + 1)->IsChecked());
+    tab->pTree->SetFocus();
+    Pump(50);
+    XDo({"key", "ctrl+shift+4"});
+    EXPECT_TRUE(PumpUntil([&] { return host.titles.back() == "Quillmere (Clipboard history : Important)"; }));
+    EXPECT_TRUE(ListTexts().empty());
+    EXPECT_TRUE(tab->pMenuBar->FindItem(ID_CH_VIEW_LABEL_FIRST)->IsChecked());
+    // No fourth label: its key leaves the view as it is.
+    XDo({"key", "ctrl+shift+7", "ctrl+shift+1"});
+    EXPECT_TRUE(PumpUntil([&] { return ListTexts().size() == 4; }));
+    EXPECT_EQ(host.titles.back(), "Quillmere (Clipboard history : All clips)");
     EXPECT_EQ(tab->pSearchText->GetValue(), "");
 }
 

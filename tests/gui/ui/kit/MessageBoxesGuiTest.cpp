@@ -179,10 +179,17 @@ TEST(MessageBoxLog, ErrorsAreShownThroughTheOneDoor) {
     wxLog* const previous = wxLog::SetActiveTarget(log.get());
     wxLogError("Backup failed");
     log->Flush();
+    // Several at once: one box with all of them, in their order (the toolkit's own dialog for them could not be
+    // answered from outside).
+    wxLogError("can't write to file descriptor 7");
+    wxLogError("can't write user configuration file.");
+    log->Flush();
     wxLog::SetActiveTarget(previous);
     SetMessageBoxHandler(previousHandler);
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0].EndsWith(": Backup failed")) << shown[0];
+    EXPECT_TRUE(shown[1].EndsWith(": can't write to file descriptor 7\ncan't write user configuration file."))
+        << shown[1];
 }
 
 } // namespace

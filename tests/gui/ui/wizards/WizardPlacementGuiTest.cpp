@@ -1,5 +1,5 @@
 // Where the wizards and dialogs of the real main window come up: the cleanup wizard beside the list its previews
-// fill, the share dialog above an open setup wizard.
+// fill, the setup wizard beside the main window, the share dialog above an open setup wizard.
 #include "common/MainFrameFixture.h"
 #include "common/Screenshot.h"
 #include "common/XdoTool.h"
@@ -74,6 +74,33 @@ TEST_F(WizardPlacementGuiTest, TheCleanupWizardStandsBesideTheListItsPreviewFill
     EXPECT_GT(shown.x, list.GetRight());
     kit::Pump(200);
     TakeScreenshot("cleanup-wizard-beside-the-list");
+    wizard->Destroy();
+    kit::Pump(50);
+}
+
+// The window manager keeps the setup wizard above the main window, whose clips its practice pages ask for.
+TEST_F(WizardPlacementGuiTest, TheSetupWizardStandsBesideTheMainWindow) {
+    RegisterMyWizardServices();
+    StartShown();
+    frame->Move(40, 40);
+    ASSERT_TRUE(kit::PumpUntil([&] { return frame->GetPosition() == wxPoint(40, 40); }));
+    Command(ID_RUN_TUTORIAL);
+    wxWindow* wizard = frame->pSetupWizard;
+    ASSERT_NE(wizard, nullptr);
+    std::string shownWizard;
+    ASSERT_TRUE(kit::PumpUntil(
+        [&] { return !(shownWizard = VisibleWindow(getpid(), "^Configuration Wizard for Quillmere$")).empty(); },
+        10000));
+    const wxRect main = frame->GetScreenRect();
+    EXPECT_TRUE(kit::PumpUntil([&] { return !wizard->GetScreenRect().Intersects(main); }, 3000))
+        << "wizard at " << wizard->GetScreenRect().x << "," << wizard->GetScreenRect().y << " "
+        << wizard->GetScreenRect().width << "x" << wizard->GetScreenRect().height << ", main window at " << main.x
+        << "," << main.y << " " << main.width << "x" << main.height;
+    // What the window manager shows agrees.
+    EXPECT_TRUE(kit::PumpUntil([&] { return ReadWindowGeometry(shownWizard).x > main.GetRight(); }, 3000))
+        << ReadWindowGeometry(shownWizard).x;
+    kit::Pump(200);
+    TakeScreenshot("setup-wizard-beside-the-main-window");
     wizard->Destroy();
     kit::Pump(50);
 }

@@ -31,6 +31,10 @@ TEST(HistoryKeys, Table) {
     pending.filterPending = true;
     HistoryKeyContext less = context;
     less.showLessChecked = true;
+    HistoryKeyContext threeLabels = context;
+    threeLabels.labelViews = 3;
+    HistoryKeyContext sevenLabels = context;
+    sevenLabels.labelViews = 7;
 
     const struct {
         int key, unicode, mods;
@@ -63,7 +67,14 @@ TEST(HistoryKeys, Table) {
         {'1', '!', kCtrlShift, S::List, context, {A::PostCommand, 11234}},
         {'2', '@', kCtrlShift, S::SearchText, context, {A::PostCommand, 11235}},
         {'3', '#', kCtrlShift, S::Other, noShortcuts, {A::PostCommand, 11236}},
+        // The label views: 4 to 9 and 0, as far as there are labels.
+        {'4', '$', kCtrlShift, S::List, threeLabels, {A::PostCommand, 11237}},
+        {'6', '^', kCtrlShift, S::SearchText, threeLabels, {A::PostCommand, 11239}},
+        {'7', '&', kCtrlShift, S::List, threeLabels, {A::Skip}},
         {'4', '$', kCtrlShift, S::List, context, {A::Skip}},
+        {'9', '(', kCtrlShift, S::Other, sevenLabels, {A::PostCommand, 11242}},
+        {'0', ')', kCtrlShift, S::List, sevenLabels, {A::PostCommand, 11243}},
+        {'0', ')', kCtrlShift, S::List, threeLabels, {A::Skip}},
         // 5. Shift+PageUp and PageDown grow the selection.
         {WXK_PAGEUP, 0, kShift, S::List, context, {A::ExtendSelection, 0, -1}},
         {WXK_PAGEDOWN, 0, kShift, S::SearchText, context, {A::ExtendSelection, 0, 1}},
