@@ -1,7 +1,8 @@
 #include "ui/kit/WrappingText.h"
 
 WrappingText::WrappingText(wxWindow* parent, wxWindowID id, const wxString& name)
-    : wxStaticText(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, name) {
+    // The layout gives the size: a text that resized itself to each new label would wrap again at every size.
+    : wxStaticText(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE, name) {
     // The unwrapped text must not widen the window it stands in: the width is the layout's to give.
     SetMinSize(wxSize(FromDIP(100), -1));
     Bind(wxEVT_SIZE, &WrappingText::OnSize, this);
@@ -26,8 +27,9 @@ void WrappingText::OnSize(wxSizeEvent& event) {
 
 void WrappingText::Rewrap(bool always) {
     const int width = GetClientSize().x;
-    if (!always && width == wrappedAt)
+    if (rewrapping || (!always && width == wrappedAt))
         return;
+    rewrapping = true;
     SetLabel(text);
     // Before the first layout there is no width to wrap at; the size event that follows wraps the text.
     if (width > 1) {
@@ -36,4 +38,6 @@ void WrappingText::Rewrap(bool always) {
     } else {
         wrappedAt = 0;
     }
+    InvalidateBestSize();
+    rewrapping = false;
 }

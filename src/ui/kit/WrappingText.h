@@ -19,4 +19,5 @@ private:
 
     wxString text;
     int wrappedAt = 0;
+    bool rewrapping = false;
 };
