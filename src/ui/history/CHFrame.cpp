@@ -225,8 +225,7 @@ void CHFrame::ShowSearchRows(bool search, bool advanced) {
 }
 
 void CHFrame::ShowOpenError(const wxString& message) {
-    pOpenErrorText->SetText(_("The clipboard history cannot be opened. The file is left as it is.") + "\n\n" +
-                            message);
+    pOpenErrorText->SetText(_("The clipboard history cannot be opened. The file is left as it is.") + "\n\n" + message);
 }
 
 // ---- Settings and the database ----

@@ -41,7 +41,8 @@ wxPropertyGridManager* CreateOptionsGrid(wxPanel* page, wxPropertyGridPage** gri
     page->SetSizer(sizer);
     // A size of its own to start with: the grid has no natural one.
     const long style = wxPG_TOOLTIPS | wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED;
-    auto* manager = new wxPropertyGridManager(page, ID_OPTIONS_GRID, wxDefaultPosition, page->FromDIP(kStartSize), style);
+    auto* manager =
+        new wxPropertyGridManager(page, ID_OPTIONS_GRID, wxDefaultPosition, page->FromDIP(kStartSize), style);
     // The description box only after the manager has taken its size: made at its first resize, it is placed with the
     // width the manager has before it knows one, below -1.
     wxSizeEvent sized(manager->GetSize(), manager->GetId());

@@ -758,9 +758,9 @@ TEST_F(OptionsDlgTest, EveryPageFitsItsBookAndEveryGridLabelItsColumn) {
             wxWindow* page = data->page;
             kit::GrabScreen(std::string("options_fit_") + language + "_" + std::to_string(&item - items.data()));
             const wxRect inBook = book->GetRect();
-            EXPECT_LE(page->GetRect().GetRight(), inBook.GetRight()) << "book " << inBook.width << ", page at "
-                                                                    << page->GetPosition().x << " "
-                                                                    << page->GetSize().x << " wide";
+            EXPECT_LE(page->GetRect().GetRight(), inBook.GetRight())
+                << "book " << inBook.width << ", page at " << page->GetPosition().x << " " << page->GetSize().x
+                << " wide";
             EXPECT_LE(page->GetRect().GetBottom(), inBook.GetBottom());
             for (wxWindow* child : page->GetChildren()) {
                 if (child->IsShown()) {
