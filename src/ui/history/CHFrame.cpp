@@ -213,7 +213,7 @@ void CHFrame::CreateControls() {
     pPasswordPanel->Hide();
     sizer->Add(pPasswordPanel, 1, wxEXPAND);
 
-    pOpenErrorText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "openError");
+    pOpenErrorText = new WrappingText(this, wxID_ANY, "openError");
     pOpenErrorText->Hide();
     sizer->Add(pOpenErrorText, 1, wxEXPAND | wxALL, FromDIP(12));
     ApplyInterfaceSettings();
@@ -225,9 +225,7 @@ void CHFrame::ShowSearchRows(bool search, bool advanced) {
 }
 
 void CHFrame::ShowOpenError(const wxString& message) {
-    pOpenErrorText->SetLabel(_("The clipboard history cannot be opened. The file is left as it is.") + "\n\n" +
-                             message);
-    pOpenErrorText->Wrap(std::max(GetClientSize().x - FromDIP(24), FromDIP(100)));
+    pOpenErrorText->SetText(_("The clipboard history cannot be opened. The file is left as it is.") + "\n\n" + message);
 }
 
 // ---- Settings and the database ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/history/HistoryCapture.h"
+#include "ui/kit/WrappingText.h"
 #include "ui/shell/MyTabFrameBase.h"
 
 #include <wx/timer.h>
@@ -82,7 +83,7 @@ public:
     wxTreeItemId tooltipItem;
     CHTreeCtrl* pTree = nullptr;
     PasswordFrame* pPasswordPanel = nullptr;
-    wxStaticText* pOpenErrorText = nullptr; // why a history that is no encrypted file did not open
+    WrappingText* pOpenErrorText = nullptr; // why a history that is no encrypted file did not open
     wxBoxSizer* pSearchSizer = nullptr;
     wxBoxSizer* pAdvancedSizer = nullptr;
     FluentSearchBox* pSearchBox = nullptr;

@@ -106,6 +106,7 @@ void COPAdvanced::CreateControls() {
     pGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
     pGrid->GetGrid()->SetColumnProportion(0, 3);
     pGrid->GetGrid()->SetColumnProportion(1, 1);
+    FitOptionsGridLabels(pGrid, 3, 1);
     pGrid->CollapseAll();
     LoadOptions();
 }

@@ -7,6 +7,7 @@
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/Prompts.h"
 #include "ui/options/DatabaseTabRules.h"
+#include "ui/options/OptionsGrid.h"
 #include "ui/shell/MainFrame.h"
 
 #include <wx/config.h>
@@ -54,6 +55,7 @@ void COPDatabaseCH::CreateControls() {
         ->SetHelpString(_("Set '0' to empty the database on exit"));
     gridPage->Append(new wxStringProperty(_("Information"), "Information"))->ChangeFlag(wxPG_PROP_READONLY, true);
     gridManager->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+    FitOptionsGridLabels(gridManager);
     MyInit();
 }
 

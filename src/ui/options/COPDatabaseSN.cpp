@@ -5,6 +5,7 @@
 #include "core/snippets/SNDataProvider.h"
 #include "ui/kit/Prompts.h"
 #include "ui/options/DatabaseTabRules.h"
+#include "ui/options/OptionsGrid.h"
 #include "ui/shell/MainFrame.h"
 #include "ui/snippets/SNFrame.h"
 
@@ -60,6 +61,7 @@ void COPDatabaseSN::CreateControls() {
     gridPage->Append(new wxStringProperty(_("Folder"), "BackupPath"));
     UsePathEditor("BackupPath");
     gridManager->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+    FitOptionsGridLabels(gridManager);
     MyInit();
 }
 

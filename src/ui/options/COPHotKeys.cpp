@@ -134,6 +134,7 @@ void COPHotKeys::CreateControls() {
     pGrid->GetGrid()->SetSplitterPosition(150);
     pGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
     pGrid->GetGrid()->SetColumnProportion(0, 2);
+    FitOptionsGridLabels(pGrid, 2, 1);
     FillValues();
 }
 

@@ -59,6 +59,7 @@ void COPInterface::CreateControls() {
 
     wxPGProperty* stars = pPage->Append(new wxBoolProperty(_("Show stars in the list"), "ShowStarsInList", true));
     stars->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    FitOptionsGridLabels(pGrid);
     FillValues();
 }
 

@@ -192,6 +192,9 @@ void COptionsDlg::CreatePagesAndFillTree() {
     AppendPage(root, _("Advanced"), pAdvanced.get(), largest);
 
     pPagesSizer->SetMinSize(largest.x + 60, largest.y + 30);
+    // The page frame takes its size before the first page is laid out in it: in the dialog as created, a few pixels
+    // wide, a grid page would place its parts at negative widths.
+    SetClientSize(GetSizer()->CalcMin());
 
     wxString stored;
     if (wxConfigBase* config = wxConfigBase::Get(false))

@@ -180,7 +180,7 @@ void SNFrame::CreateControls() {
     pPasswordPanel = new PasswordFrame(this, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxTAB_TRAVERSAL);
     pPasswordPanel->Hide();
     sizer->Add(pPasswordPanel, 1, wxEXPAND);
-    pOpenErrorText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "openError");
+    pOpenErrorText = new WrappingText(this, wxID_ANY, "openError");
     pOpenErrorText->Hide();
     sizer->Add(pOpenErrorText, 1, wxEXPAND | wxALL, FromDIP(12));
     ApplyInterfaceSettings();
@@ -290,9 +290,8 @@ void SNFrame::ShowDatabaseState(bool open, const qm::history::OpenFailure& failu
     pPasswordPanel->Show(!open && failure.mayBeEncrypted);
     pOpenErrorText->Show(!open && !failure.mayBeEncrypted);
     if (!open && !failure.mayBeEncrypted) {
-        pOpenErrorText->SetLabel(_("The snippets cannot be opened. The file is left as it is.") + "\n\n" +
-                                 failure.message);
-        pOpenErrorText->Wrap(std::max(GetClientSize().x - FromDIP(24), FromDIP(100)));
+        pOpenErrorText->SetText(_("The snippets cannot be opened. The file is left as it is.") + "\n\n" +
+                                failure.message);
     }
     if (open)
         pTree->SetFocus();

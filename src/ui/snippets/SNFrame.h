@@ -8,6 +8,7 @@
 #include "core/snippets/SnippetIds.h"
 #include "core/snippets/SnippetKeyRules.h"
 #include "core/snippets/SnippetSinks.h"
+#include "ui/kit/WrappingText.h"
 #include "ui/shell/MyTabFrameBase.h"
 
 #include <wx/treebase.h>
@@ -59,7 +60,7 @@ public:
     bool updateNotify = false;
     std::int32_t selectAfterReset = 0; // snippet to select when the filter is next reset
     PasswordFrame* pPasswordPanel = nullptr;
-    wxStaticText* pOpenErrorText = nullptr; // why a file that is no encrypted database did not open
+    WrappingText* pOpenErrorText = nullptr; // why a file that is no encrypted database did not open
     wxBoxSizer* pSearchSizer = nullptr;
     FluentSearchBox* pSearchBox = nullptr;
     FluentIconButton* pResetButton = nullptr;

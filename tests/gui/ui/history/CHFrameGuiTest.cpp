@@ -633,6 +633,19 @@ TEST_F(CHFrameGuiTest, ADamagedHistoryShowsItsPathAndIsLeftAsItIs) {
         << tab->pOpenErrorText->GetLabel();
     EXPECT_FALSE(tab->pSearchBox->IsShown());
     Pump(200);
+    // Wrapped at the width it is laid out to: its widest line takes most of it, none of its sentences more.
+    {
+        WrappingText* text = tab->pOpenErrorText;
+        int widest = 0;
+        for (const wxString& line : wxSplit(text->GetLabel(), '\n', '\0')) {
+            const int width = text->GetTextExtent(line).x;
+            widest = std::max(widest, width);
+            if (line.Contains(" ")) {
+                EXPECT_LE(width, text->GetClientSize().x) << line;
+            }
+        }
+        EXPECT_GT(widest, text->GetClientSize().x * 2 / 3) << text->GetLabel();
+    }
     kit::GrabScreen("history_tab_damaged");
 
     CopyAndCapture("a copy meanwhile");

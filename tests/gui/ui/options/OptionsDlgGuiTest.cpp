@@ -37,6 +37,7 @@
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -721,6 +722,80 @@ TEST_F(OptionsDlgTest, GermanLabelsFitTheTreeAndThePages) {
         kit::GrabScreen(std::string("options_") + name + "_de");
     }
     dialog.reset();
+}
+#endif
+
+#ifdef QM_RESOURCE_ARCHIVE
+// Every page in English and German: within its book, its controls within it, and every label of a grid (children of
+// collapsed categories too) as wide as its column at most. The widest text of
+// each grid's label column is what the grid itself finds when it fits its columns to their content.
+TEST_F(OptionsDlgTest, EveryPageFitsItsBookAndEveryGridLabelItsColumn) {
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const auto catalog = kit::UseBuiltCatalog(language);
+        UseConfig("[Options]\nConfigOK=1\n[Tab/1]\ntype=1\n[Tab/2]\ntype=2\n");
+        COptionsDlg& d = Open();
+        ASSERT_TRUE(kit::ShowActive(&d));
+        wxStaticBox* book = static_cast<wxStaticBoxSizer*>(d.pPagesSizer)->GetStaticBox();
+        std::vector<wxTreeItemId> items;
+        std::function<void(const wxTreeItemId&)> collect = [&](const wxTreeItemId& parent) {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId item = d.pTree->GetFirstChild(parent, cookie); item.IsOk();
+                 item = d.pTree->GetNextChild(parent, cookie)) {
+                items.push_back(item);
+                collect(item);
+            }
+        };
+        collect(d.pTree->GetRootItem());
+        ASSERT_EQ(items.size(), 13u);
+        for (const wxTreeItemId& item : items) {
+            const wxString label = d.pTree->GetItemText(item);
+            SCOPED_TRACE(label.utf8_string());
+            d.pTree->SelectItem(item);
+            Pump(100);
+            auto* data = dynamic_cast<COptionsDlg::wxOPTreeItemData*>(d.pTree->GetItemData(item));
+            ASSERT_TRUE(data && data->page->IsShown());
+            wxWindow* page = data->page;
+            kit::GrabScreen(std::string("options_fit_") + language + "_" + std::to_string(&item - items.data()));
+            const wxRect inBook = book->GetRect();
+            EXPECT_LE(page->GetRect().GetRight(), inBook.GetRight())
+                << "book " << inBook.width << ", page at " << page->GetPosition().x << " " << page->GetSize().x
+                << " wide";
+            EXPECT_LE(page->GetRect().GetBottom(), inBook.GetBottom());
+            for (wxWindow* child : page->GetChildren()) {
+                if (child->IsShown()) {
+                    EXPECT_LE(child->GetRect().GetRight(), page->GetClientSize().x - 1)
+                        << child->GetClassInfo()->GetClassName() << " " << child->GetLabel();
+                }
+            }
+            for (wxWindow* child : page->GetChildren()) {
+                auto* manager = wxDynamicCast(child, wxPropertyGridManager);
+                if (!manager)
+                    continue;
+                wxPropertyGrid* grid = manager->GetGrid();
+                const int column = grid->GetState()->GetColumnWidth(0);
+                wxClientDC dc(grid);
+                dc.SetFont(grid->GetFont());
+                std::function<void(wxPGProperty*)> check = [&](wxPGProperty* parent) {
+                    for (unsigned int i = 0; i < parent->GetChildCount(); ++i) {
+                        wxPGProperty* p = parent->Item(i);
+                        if (p->IsCategory()) {
+                            check(p);
+                            continue;
+                        }
+                        // Where the grid starts a label: its margin, ten pixels a level, a few before the text.
+                        const int right = grid->GetMarginWidth() + (static_cast<int>(p->GetDepth()) - 1) * 10 +
+                                          wxPG_XBEFORETEXT + dc.GetTextExtent(p->GetLabel()).x;
+                        EXPECT_LE(right, column) << p->GetLabel();
+                    }
+                };
+                check(grid->GetRoot());
+                grid->FitColumns();
+                EXPECT_LE(grid->GetState()->GetColumnWidth(0), column) << "the grid's own fit";
+            }
+        }
+        dialog.reset();
+    }
 }
 #endif
 

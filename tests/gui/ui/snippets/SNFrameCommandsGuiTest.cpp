@@ -209,6 +209,19 @@ TEST_F(SNFrameCommandsGuiTest, ADamagedPlainFileSaysSoAndAsksNoPassword) {
     EXPECT_TRUE(tab->pOpenErrorText->GetLabel().Contains(Path(file))) << tab->pOpenErrorText->GetLabel();
     EXPECT_FALSE(tab->pTree->IsShown());
     Pump(150);
+    // Wrapped at the width it is laid out to: its widest line takes most of it, none of its sentences more.
+    {
+        WrappingText* text = tab->pOpenErrorText;
+        int widest = 0;
+        for (const wxString& line : wxSplit(text->GetLabel(), '\n', '\0')) {
+            const int width = text->GetTextExtent(line).x;
+            widest = std::max(widest, width);
+            if (line.Contains(" ")) {
+                EXPECT_LE(width, text->GetClientSize().x) << line;
+            }
+        }
+        EXPECT_GT(widest, text->GetClientSize().x * 2 / 3) << text->GetLabel();
+    }
     kit::GrabScreen("snippets_damaged");
     frame->Destroy();
     frame = nullptr;
