@@ -475,8 +475,10 @@ TEST_F(HistoryPasteE2ETest, CtrlZTypesManyDistinctCharactersExactAndTheHotkeyAns
                                      : WaitUntil([&] { return RunCommand({"xmodmap", "-pke"}) == mapping; }, 120s);
             EXPECT_TRUE(typed);
             Key("ctrl+d");
-            EXPECT_TRUE(WaitUntil(ourWindowActive, 3s))
-                << "the hotkey did not show the window within 3 s of the last character";
+            // The window manager answers again soon after the typing (it froze for 20 s and more while every key
+            // changed the mapping on its own); how soon is the benchmark's to measure, on a machine of any speed.
+            EXPECT_TRUE(WaitUntil(ourWindowActive, 10s))
+                << "the hotkey did not show the window within 10 s of the last character";
             loops.clear();
             EXPECT_TRUE(WaitUntil([&] { return RunCommand({"xmodmap", "-pke"}) == mapping; }, 10s))
                 << "the keyboard mapping was given back";

@@ -59,14 +59,16 @@ protected:
         wizard->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     }
 
-    // The wizard's own Back or Next button, as a click would.
+    // The wizard's own Back or Next button, as a click would; the loop runs `pumpMs` afterwards (0: not at all, so that
+    // no timer the new page starts can fire before the test looks).
     void Press(int id, int pumpMs = 50) {
         wxWindow* button = wizard->FindWindow(id);
         ASSERT_NE(button, nullptr);
         wxCommandEvent event(wxEVT_BUTTON, id);
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
-        Pump(pumpMs);
+        if (pumpMs > 0)
+            Pump(pumpMs);
         wizard->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     }
 
