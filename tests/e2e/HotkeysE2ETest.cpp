@@ -48,7 +48,8 @@ pid_t WindowPid(const std::string& window) {
 }
 
 // True while another client holds a passive grab of the key with exactly these modifiers (our own grab attempt is
-// refused then).
+// refused then). The attempt runs with the server grabbed: a grab of ours that succeeded must never be what the
+// program meets when it registers its hotkey meanwhile, or its registration would be refused.
 bool KeyIsGrabbed(KeySym keysym, unsigned modifiers) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -60,10 +61,12 @@ bool KeyIsGrabbed(KeySym keysym, unsigned modifiers) {
         return 0;
     });
     const int keycode = XKeysymToKeycode(display, keysym);
+    XGrabServer(display);
     XGrabKey(display, keycode, modifiers, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
     XSync(display, False);
     const bool grabbed = error != 0;
     XUngrabKey(display, keycode, modifiers, DefaultRootWindow(display));
+    XUngrabServer(display);
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);
