@@ -55,17 +55,20 @@ TEST(Theme, TheThemeSettingGivesADarkOrALightMainWindow) {
                                                 << kLanguageAnswered;
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(program.IsStarted());
-        std::optional<WindowGeometry> geometry;
-        ASSERT_TRUE(WaitUntil([&] { return (geometry = MainWindowGeometry(program.GetPid())).has_value(); },
+        ASSERT_TRUE(WaitUntil([&] { return MainWindowGeometry(program.GetPid()).has_value(); },
                               std::chrono::seconds(15)));
         const std::string name = dark ? "main-window-theme-dark" : "main-window-theme-light";
         std::optional<wxColour> patch;
         auto luminanceOf = [](const wxColour& c) {
             return (0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue()) / 255;
         };
-        // A busy machine may show a frame painted before the styles took effect: wait for the expected look first.
+        // A busy machine may show a frame painted before the styles took effect, and the window may be mapped at a
+        // first tiny size before it gets its own: read where it is each time and wait for the expected look there.
         WaitUntil(
             [&] {
+                const std::optional<WindowGeometry> geometry = MainWindowGeometry(program.GetPid());
+                if (!geometry)
+                    return false;
                 patch = MiddlePatch(TakeScreenshot(name), *geometry);
                 return patch && (luminanceOf(*patch) < 0.5) == dark;
             },
