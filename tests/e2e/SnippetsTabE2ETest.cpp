@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(SnippetsTabE2ETest, AnEditThenSigtermAtOnceIsInTheFile) {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     TakeScreenshot("e2e_snippets_tab");
     ASSERT_TRUE(DeleteFirstSnippet());
     program->Signal(SIGTERM);
@@ -106,7 +106,7 @@ TEST_F(SnippetsTabE2ETest, AnEditThenSigtermAtOnceIsInTheFile) {
 }
 
 TEST_F(SnippetsTabE2ETest, CtrlCInTheTerminalEndsTheSessionTheSameWay) {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(DeleteFirstSnippet());
     program->Signal(SIGINT);
     EXPECT_EQ(program->Wait(15s), 0);
