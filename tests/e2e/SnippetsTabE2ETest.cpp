@@ -76,16 +76,22 @@ protected:
     // Keys go only to a window that holds the keyboard: the window manager names the active window a moment
     // before the program takes the focus, and keys sent in between are lost.
     bool DeleteFirstSnippet() {
-        if (!ActivateWithKeyboard(window))
+        if (!ActivateWithKeyboard(window)) {
+            ADD_FAILURE() << "the main window never took the keyboard";
             return false;
+        }
         if (!RunCommand({"xdotool", "key", "--clearmodifiers", "Home", "ctrl+Delete"}))
             return false;
         std::string box;
-        if (!WaitUntil([&] { return !(box = VisibleWindow(program->GetPid(), "^Quillmere$")).empty(); }, 10s))
+        if (!WaitUntil([&] { return !(box = VisibleWindow(program->GetPid(), "^Quillmere$")).empty(); }, 10s)) {
+            ADD_FAILURE() << "Ctrl+Delete brought no question";
             return false;
+        }
         TakeScreenshot("e2e_snippets_delete_question");
-        if (!ActivateWithKeyboard(box))
+        if (!ActivateWithKeyboard(box)) {
+            ADD_FAILURE() << "the question never took the keyboard";
             return false;
+        }
         RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});
         return WaitUntil([&] { return VisibleWindow(program->GetPid(), "^Quillmere$").empty(); }, 10s);
     }
