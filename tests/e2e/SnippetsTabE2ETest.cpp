@@ -69,19 +69,30 @@ protected:
         ASSERT_TRUE(WaitUntil(
             [&] { return !(window = VisibleWindow(program->GetPid(), "^Quillmere \\(Work\\)$")).empty(); }, 20s))
             << "no main window with the tab's caption";
-        ASSERT_TRUE(RunCommand({"xdotool", "windowactivate", "--sync", window}));
+        ASSERT_TRUE(ActivateWithKeyboard(window)) << "the main window never took the keyboard";
     }
 
     // Deletes the selected (first) snippet with Ctrl+Delete and the question answered; true once the box has gone.
+    // Keys go only to a window that holds the keyboard: the window manager names the active window a moment
+    // before the program takes the focus, and keys sent in between are lost.
     bool DeleteFirstSnippet() {
-        if (!RunCommand({"xdotool", "key", "--window", window, "--clearmodifiers", "Home"}))
+        if (!ActivateWithKeyboard(window)) {
+            ADD_FAILURE() << "the main window never took the keyboard";
             return false;
-        RunCommand({"xdotool", "key", "--clearmodifiers", "ctrl+Delete"});
+        }
+        if (!RunCommand({"xdotool", "key", "--clearmodifiers", "Home", "ctrl+Delete"}))
+            return false;
         std::string box;
-        if (!WaitUntil([&] { return !(box = VisibleWindow(program->GetPid(), "^Quillmere$")).empty(); }, 10s))
+        if (!WaitUntil([&] { return !(box = VisibleWindow(program->GetPid(), "^Quillmere$")).empty(); }, 10s)) {
+            ADD_FAILURE() << "Ctrl+Delete brought no question";
             return false;
+        }
         TakeScreenshot("e2e_snippets_delete_question");
-        RunCommand({"xdotool", "windowactivate", "--sync", box, "key", "Return"});
+        if (!ActivateWithKeyboard(box)) {
+            ADD_FAILURE() << "the question never took the keyboard";
+            return false;
+        }
+        RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});
         return WaitUntil([&] { return VisibleWindow(program->GetPid(), "^Quillmere$").empty(); }, 10s);
     }
 
@@ -91,7 +102,7 @@ protected:
 };
 
 TEST_F(SnippetsTabE2ETest, AnEditThenSigtermAtOnceIsInTheFile) {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     TakeScreenshot("e2e_snippets_tab");
     ASSERT_TRUE(DeleteFirstSnippet());
     program->Signal(SIGTERM);
@@ -101,7 +112,7 @@ TEST_F(SnippetsTabE2ETest, AnEditThenSigtermAtOnceIsInTheFile) {
 }
 
 TEST_F(SnippetsTabE2ETest, CtrlCInTheTerminalEndsTheSessionTheSameWay) {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(DeleteFirstSnippet());
     program->Signal(SIGINT);
     EXPECT_EQ(program->Wait(15s), 0);
