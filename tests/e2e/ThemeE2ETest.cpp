@@ -51,8 +51,9 @@ TEST(Theme, TheThemeSettingGivesADarkOrALightMainWindow) {
     for (const auto& [theme, dark] : {std::pair{2, true}, std::pair{1, false}}) {
         SCOPED_TRACE("Theme=" + std::to_string(theme));
         fs::create_directories(folder);
-        std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\nTheme=" << theme << "\n"
-                                                << kLanguageAnswered;
+        // The setup wizard stays closed: beside the window it may cover the middle that the test looks at.
+        std::ofstream(folder / "quillmere.cfg") << "[Options]\nConfigOK=1\nMinimizeOnRun=0\nTheme=" << theme << "\n"
+                                                << "[Stat]\nWizard=1\n" << kLanguageAnswered;
         Subprocess program({QM_PROGRAM_PATH});
         ASSERT_TRUE(program.IsStarted());
         ASSERT_TRUE(WaitUntil([&] { return MainWindowGeometry(program.GetPid()).has_value(); },

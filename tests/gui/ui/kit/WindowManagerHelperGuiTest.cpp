@@ -147,9 +147,10 @@ TEST_F(LayoutTest, AMaximizedStateReportedLateStillKeepsTheEarlierGeometry) {
     // The maximize's move and size arrive while the window still says it is not maximized ...
     frame->hideMaximized = true;
     frame->Maximize(true);
+    // The window manager may report the state before the new size: wait for the size too.
     ASSERT_TRUE(PumpUntil([&] {
-        return frame->wxFrame::IsMaximized() && layout->GetWidth() == frame->GetSize().x &&
-               layout->GetX() == frame->GetPosition().x;
+        return frame->wxFrame::IsMaximized() && frame->GetSize().x != before.width &&
+               layout->GetWidth() == frame->GetSize().x && layout->GetX() == frame->GetPosition().x;
     }));
     EXPECT_NE(layout->GetWidth(), before.width); // taken for a normal resize so far
     // ... and the state follows.

@@ -216,7 +216,9 @@ TEST_F(SnippetEditorsGuiTest, TheSizeIsKeptUnderEditDlg) {
     EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Layout/EditDlg/SizeH", 0), 760);
     editor = Open("Zulu");
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->GetSize(), wxSize(720, 760));
+    // A window just shown is told its size by the window manager a moment later.
+    EXPECT_TRUE(PumpUntil([&] { return editor->GetSize() == wxSize(720, 760); }))
+        << editor->GetSize().x << "x" << editor->GetSize().y;
 }
 
 TEST_F(SnippetEditorsGuiTest, ANewRichTextSnippetStoresTheClipboardsRtfWithItsBold) {

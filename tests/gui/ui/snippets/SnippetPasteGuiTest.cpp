@@ -184,6 +184,8 @@ TEST_F(SnippetPasteGuiTest, CopyAndTheDefaultActionOfActivation) {
     tab->pSearchText->SetValue("Wri");
     tab->pSearchText->SetFocus();
     tab->pSearchText->SelectAll();
+    // The keys go to the field only once it has the focus; before, the tree would take them and copy.
+    ASSERT_TRUE(PumpUntil([&] { return tab->pSearchText->HasFocus(); }));
     ASSERT_TRUE(XDo({"key", "ctrl+c"}));
     Pump(200);
     EXPECT_EQ(host.copies, copies);
