@@ -3,6 +3,7 @@
 #include "platform/api/VirtualKeys.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11KeyTable.h"
+#include "platform/x11/X11Windows.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -12,7 +13,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -617,16 +617,7 @@ bool X11KeyInjector::ProcessIdle(unsigned long window, Clock::time_point& asked)
     {
         // The server knows the process of a local client from its socket.
         X11ErrorTrap trap(dpy);
-        XResClientIdSpec spec{static_cast<XID>(window), XRES_CLIENT_ID_PID_MASK};
-        long count = 0;
-        XResClientIdValue* ids = nullptr;
-        if (XResQueryClientIds(dpy, 1, &spec, &count, &ids) == Success) {
-            for (long i = 0; i < count && pid <= 0; ++i) {
-                if (ids[i].spec.mask & XRES_CLIENT_ID_PID_MASK)
-                    pid = XResGetClientPid(&ids[i]);
-            }
-            XResClientIdsDestroy(count, ids);
-        }
+        pid = QueryClientPid(dpy, static_cast<Window>(window));
         if (trap.HasError())
             return false;
     }

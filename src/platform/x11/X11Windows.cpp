@@ -87,6 +87,22 @@ std::size_t TextLength(const unsigned char* p, std::size_t n) {
 
 } // namespace
 
+int QueryClientPid(Display* dpy, Window window) {
+    // Any resource of a client identifies the client, so the window itself is enough.
+    XResClientIdSpec spec{static_cast<XID>(window), XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    int pid = 0;
+    if (XResQueryClientIds(dpy, 1, &spec, &count, &ids) == Success) {
+        for (long i = 0; i < count && pid <= 0; ++i) {
+            if (ids[i].spec.mask & XRES_CLIENT_ID_PID_MASK)
+                pid = XResGetClientPid(&ids[i]);
+        }
+        XResClientIdsDestroy(count, ids);
+    }
+    return pid;
+}
+
 X11Windows::X11Windows(X11Display& display)
     : m_dpy(static_cast<Display*>(display.GetNativeDisplay())), m_hasXRes(false) {
     m_root = DefaultRootWindow(m_dpy);
@@ -205,18 +221,7 @@ int X11Windows::GetWindowProcessId(WindowId window) {
     if (!XGetWindowAttributes(m_dpy, static_cast<Window>(window), &attributes) || trap.HasError())
         return 0;
     if (m_hasXRes) {
-        // Any resource of a client identifies the client, so the window itself is enough.
-        XResClientIdSpec spec{static_cast<XID>(window), XRES_CLIENT_ID_PID_MASK};
-        long count = 0;
-        XResClientIdValue* ids = nullptr;
-        int pid = 0;
-        if (XResQueryClientIds(m_dpy, 1, &spec, &count, &ids) == Success) {
-            for (long i = 0; i < count && pid <= 0; ++i) {
-                if (ids[i].spec.mask & XRES_CLIENT_ID_PID_MASK)
-                    pid = XResGetClientPid(&ids[i]);
-            }
-            XResClientIdsDestroy(count, ids);
-        }
+        int pid = QueryClientPid(m_dpy, static_cast<Window>(window));
         if (trap.HasError())
             return 0;
         // The server names the process that connected; a program that forked and let its parent end lives on

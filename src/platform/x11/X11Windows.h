@@ -14,6 +14,10 @@ namespace qm::platform::x11 {
 class X11Display;
 class X11ForegroundWatcher;
 
+// The process of the client that owns `window`, as the server knows it from the client's socket (X-Resource,
+// which the caller has checked is present); 0 when the server does not say. The caller traps X errors.
+int QueryClientPid(Display* dpy, Window window);
+
 class X11Windows : public Windows {
 public:
     // `display` must be open and outlive this object.
