@@ -113,6 +113,26 @@ inline std::string XWindowOf(const wxTopLevelWindow& window) {
     return gdk ? std::to_string(gdk_x11_window_get_xid(gdk)) : std::string();
 }
 
+// Where the client area of a top-level window of ours stands on the screen, asked of the X server. The toolkit's
+// cached position can stay behind: on a busy machine it may have read the place while the window manager was still
+// framing the window, and no later event corrects it when the window ends where it asked to be.
+inline wxPoint XOriginOf(const wxTopLevelWindow& window) {
+    GdkWindow* gdk = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+    int x = 0, y = 0;
+    if (gdk)
+        gdk_window_get_origin(gdk, &x, &y);
+    return {x, y};
+}
+
+// The window with the window manager's frame around it, asked of the X server (see XOriginOf).
+inline wxRect XFrameRectOf(const wxTopLevelWindow& window) {
+    GdkWindow* gdk = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+    GdkRectangle r{};
+    if (gdk)
+        gdk_window_get_frame_extents(gdk, &r);
+    return {r.x, r.y, r.width, r.height};
+}
+
 // Whether `window` is on screen, the window manager's active window, and holds the keyboard focus: what a key sent
 // next needs. Asked of the X server, not of the toolkit, whose idea of activation can lag or stay behind.
 inline bool HoldsKeyboard(const wxTopLevelWindow& window) {

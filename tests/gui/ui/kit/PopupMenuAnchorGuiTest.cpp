@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 
 using namespace qm::test;
@@ -34,17 +35,28 @@ protected:
         menu.Append(103, "Third");
     }
 
-    // Runs `keys` once the menu is up, after a look at where the anchor is.
-    void WhenShown(const std::vector<std::string>& keys, const std::string& screenshot = {}) {
+    // Runs `keys` once the menu is up, after a look at where the anchor is (on the screen: the toolkit's cached
+    // place can stay behind). The window manager may place the anchor first where it likes and honour the move
+    // later, so the look waits for the anchor to stand at `at`, or for a deadline; the timer is armed again after
+    // each look.
+    void WhenShown(const std::vector<std::string>& keys, const wxPoint& at, const std::string& screenshot = {}) {
         menu.Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
-            timer.StartOnce(300);
+            if (!timer.IsRunning() && !looked) {
+                deadline = wxGetLocalTimeMillis() + qm::test::ScaledWaitMs(5000);
+                timer.StartOnce(100);
+            }
             e.Skip();
         });
-        timer.Bind(wxEVT_TIMER, [this, keys, screenshot](wxTimerEvent&) {
+        timer.Bind(wxEVT_TIMER, [this, keys, at, screenshot](wxTimerEvent&) {
             if (wxFrame* anchor = GetPopupMenuAnchor()) {
                 anchorShown = anchor->IsShown();
-                anchorAt = anchor->GetScreenPosition();
+                anchorAt = kit::XOriginOf(*anchor);
             }
+            if (anchorAt != at && wxGetLocalTimeMillis() < deadline) {
+                timer.StartOnce(50);
+                return;
+            }
+            looked = true;
             if (!screenshot.empty())
                 kit::GrabScreen(screenshot);
             std::vector<std::string> args{"key"};
@@ -57,12 +69,14 @@ protected:
     CommandOwner owner;
     wxTimer timer;
     bool anchorShown = false;
+    bool looked = false;
     wxPoint anchorAt;
+    wxLongLong deadline;
 };
 
 TEST_F(PopupMenuAnchorGuiTest, OpensAtThePointAndHandsTheChoiceToTheOwner) {
     const wxPoint point(420, 260);
-    WhenShown({"Down", "Return"}, "popup_menu_anchor");
+    WhenShown({"Down", "Return"}, point, "popup_menu_anchor");
     EXPECT_EQ(PopupMenuAtScreenPoint(menu, point, &owner), 102) << "the disabled first item is skipped";
     EXPECT_EQ(owner.commands, std::vector<int>{102});
     EXPECT_TRUE(anchorShown);
@@ -71,7 +85,7 @@ TEST_F(PopupMenuAnchorGuiTest, OpensAtThePointAndHandsTheChoiceToTheOwner) {
 }
 
 TEST_F(PopupMenuAnchorGuiTest, EscapeChoosesNothing) {
-    WhenShown({"Escape"});
+    WhenShown({"Escape"}, wxPoint(100, 100));
     EXPECT_EQ(PopupMenuAtScreenPoint(menu, wxPoint(100, 100), &owner), wxID_NONE);
     EXPECT_TRUE(owner.commands.empty());
 }
@@ -79,7 +93,7 @@ TEST_F(PopupMenuAnchorGuiTest, EscapeChoosesNothing) {
 TEST_F(PopupMenuAnchorGuiTest, TheWindowInFrontGetsTheFocusBack) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "In front", wxPoint(60, 60), wxSize(300, 200));
     ASSERT_TRUE(kit::ShowActive(frame));
-    WhenShown({"Down", "Return"});
+    WhenShown({"Down", "Return"}, wxPoint(500, 400));
     PopupMenuAtScreenPoint(menu, wxPoint(500, 400), &owner);
     EXPECT_TRUE(kit::PumpUntil([&] { return frame->IsActive(); }));
     frame->Destroy();

@@ -55,7 +55,7 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "Html box owner", wxDefaultPosition, wxSize(700, 560));
         ASSERT_TRUE(ShowActive(frame));
         frame->Move(100, 60);
-        ASSERT_TRUE(PumpUntil([&] { return frame->GetPosition() == wxPoint(100, 60); }));
+        ASSERT_TRUE(PumpUntil([&] { return XFrameRectOf(*frame).GetPosition() == wxPoint(100, 60); }));
     }
 
     // Shows the box modally and runs `whileShown` once it is on screen and active; a box still open 5 s later is
@@ -104,18 +104,19 @@ TEST_F(HtmlBoxTest, ADefaultSizedBoxFitsThePageAndIsCentred) {
         EXPECT_GE(page.x, 320);
         EXPECT_GE(page.y, 40);
         EXPECT_EQ(box.htmlWindow->GetVirtualSize(), page); // nothing to scroll
-        const wxRect owner = frame->GetRect();
+        // Where the two stand on the screen: the toolkit's cached places can stay behind on a busy machine.
+        const wxRect owner = XFrameRectOf(*frame);
         auto centred = [&] {
-            const wxRect r = box.GetRect();
+            const wxRect r = XFrameRectOf(box);
             return std::abs(r.x + r.width / 2 - (owner.x + owner.width / 2)) <= 2 &&
                    std::abs(r.y + r.height / 2 - (owner.y + owner.height / 2)) <= 2;
         };
         PumpUntil(centred, 3000);
-        const wxRect r = box.GetRect();
+        const wxRect r = XFrameRectOf(box);
         EXPECT_LE(std::abs(r.x + r.width / 2 - (owner.x + owner.width / 2)), 2);
         EXPECT_LE(std::abs(r.y + r.height / 2 - (owner.y + owner.height / 2)), 2);
         // The frame shows in its colour around the page.
-        EXPECT_EQ(Rgb(WaitForPixel(box.GetScreenPosition(), wxColour(153, 153, 153))), "153,153,153");
+        EXPECT_EQ(Rgb(WaitForPixel(XOriginOf(box), wxColour(153, 153, 153))), "153,153,153");
         ClickLink(box, "close");
     });
     EXPECT_EQ(rc, wxID_CANCEL);
