@@ -4,14 +4,34 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstring>
 
 namespace {
+
+// The toolkit's own log window, but what is still pending when the tests end goes to stderr: a box shown while the
+// process ends would wait for a click until ctest's time-out (a message logged in a test's last moments has had no
+// idle time to be shown in).
+class TestLog : public wxLogGui {
+public:
+    void FlushToStderr() {
+        for (const wxString& message : m_aMessages)
+            fprintf(stderr, "Logged at exit: %s\n", message.utf8_str().data());
+        Clear();
+    }
+};
+
 class TestApp : public wxApp {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override {
+        log = new TestLog;
+        delete wxLog::SetActiveTarget(log);
+        return true;
+    }
+    TestLog* log = nullptr;
 };
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
@@ -35,6 +55,8 @@ int main(int argc, char** argv) {
             ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion " << cond << ": " << msg;
         });
         rc = RUN_ALL_TESTS();
+        if (auto* app = dynamic_cast<TestApp*>(wxTheApp); app && wxLog::GetActiveTarget() == app->log)
+            app->log->FlushToStderr();
         wxTheApp->OnExit();
     } else {
         fprintf(stderr, "wxWidgets could not be initialised on the display\n");

@@ -163,7 +163,10 @@ void WindowManagerHelper::OnMove(wxMoveEvent& event) {
 
 void WindowManagerHelper::RestorePositionAfterShow(const wxPoint& position) {
     restoredPosition = position;
-    moveAfterShow = true;
+    // Shown already and still waiting for the window manager's placement: that placement is answered with this
+    // position instead of the earlier one.
+    if (!placementPending)
+        moveAfterShow = true;
 }
 
 bool WindowManagerHelper::IsPlacementPending() const {

@@ -24,8 +24,8 @@ public:
     // Writes the last normal geometry and the maximized state, and flushes the configuration.
     void SaveLayout();
 
-    // Moves the window to `position` again once the window manager has placed it after its first show (openbox
-    // ignores the position a frame is created with).
+    // Moves the window to `position` again once the window manager has placed it after its next show (openbox
+    // ignores the position a frame is created with). Asked again before that placement, the newer position holds.
     void RestorePositionAfterShow(const wxPoint& position);
     // True until the window has been shown and placed.
     bool IsPlacementPending() const;

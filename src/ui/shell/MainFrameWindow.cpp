@@ -8,6 +8,7 @@
 #include "ui/history/MyTreeBase.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/PreviewTip.h"
+#include "ui/kit/WindowManagerHelper.h"
 #include "ui/shell/MainFrameRules.h"
 #include "ui/shell/MyTabFrameBase.h"
 
@@ -156,8 +157,13 @@ void MainFrame::ShowMainWindow(bool atMouse, std::optional<wxPoint> point) {
         place = wxPoint(area.GetLeft() + (area.GetWidth() - size.GetWidth()) / 2,
                         area.GetTop() + (area.GetHeight() - size.GetHeight()) / 2);
     }
-    if (place)
+    if (place) {
+        // The window manager's placement of a window being shown can arrive late on a busy machine: it is answered
+        // with this place, not with the one the window was made with.
+        if (pLayoutHelper && (!IsShown() || pLayoutHelper->IsPlacementPending()))
+            pLayoutHelper->RestorePositionAfterShow(*place);
         Move(*place);
+    }
 
     Show();
     // The yield runs the event loop: an end of the session handled there may delete this window or the dialog.
