@@ -53,6 +53,13 @@ inline std::string VisibleWindow(pid_t pid, const std::string& titleRegex = ".*"
     return FindWindow(titleRegex, pid).value_or("");
 }
 
+// Whether the window is mapped on screen; false once it has been hidden or destroyed. A window that goes is awaited
+// by its id: xdotool matches titles regardless of case, and X names a window made without a title, such as a
+// popup beside the main window, after the program ("quillmere"), so a title alone can stand for another window.
+inline bool IsViewable(const std::string& window) {
+    return RunCommand({"xwininfo", "-id", window}).value_or("").find("Map State: IsViewable") != std::string::npos;
+}
+
 // The ids of the visible windows of a process whose title matches, in xdotool's order.
 inline std::vector<std::string> VisibleWindowsOf(pid_t pid, const std::string& titleRegex = ".*") {
     std::vector<std::string> ids;
