@@ -53,6 +53,13 @@ inline std::string VisibleWindow(pid_t pid, const std::string& titleRegex = ".*"
     return FindWindow(titleRegex, pid).value_or("");
 }
 
+// Whether the window is mapped on screen; false once it has been hidden or destroyed. A window that goes is awaited
+// by its id: xdotool matches titles regardless of case, and X names a window made without a title, such as a
+// popup beside the main window, after the program ("quillmere"), so a title alone can stand for another window.
+inline bool IsViewable(const std::string& window) {
+    return RunCommand({"xwininfo", "-id", window}).value_or("").find("Map State: IsViewable") != std::string::npos;
+}
+
 // The ids of the visible windows of a process whose title matches, in xdotool's order.
 inline std::vector<std::string> VisibleWindowsOf(pid_t pid, const std::string& titleRegex = ".*") {
     std::vector<std::string> ids;
@@ -63,6 +70,45 @@ inline std::vector<std::string> VisibleWindowsOf(pid_t pid, const std::string& t
         if (!line.empty())
             ids.push_back(line);
     return ids;
+}
+
+// Whether the window has gone from the screen, hidden or destroyed, as xwininfo tells. Not while it shows, and not
+// when xwininfo could not tell (it outlasted its time-out on a busy machine, or found no display): a wait for a
+// window to go must not take a failed look for its going.
+inline bool HasGone(const std::string& window) {
+    Subprocess xwininfo({"sh", "-c", "exec xwininfo -id \"$0\" 2>&1", window}, true);
+    if (!xwininfo.IsStarted())
+        return false;
+    const std::optional<int> status = xwininfo.Wait(std::chrono::seconds(10));
+    const std::string said = xwininfo.ReadOutput();
+    if (status == 0)
+        return said.find("Map State:") != std::string::npos &&
+               said.find("Map State: IsViewable") == std::string::npos;
+    return status.has_value() && said.find("No such window") != std::string::npos;
+}
+
+// Whether the window is a dialog (a message box, a question, an entry dialog) by the type it gives the window
+// manager. The program's untitled popups (the preview, the tooltip) are named after it ("quillmere"), and xdotool
+// matches titles regardless of case, so a title alone cannot tell a box titled "Quillmere" from them.
+inline bool IsDialog(const std::string& window) {
+    return RunCommand({"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"})
+               .value_or("")
+               .find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos;
+}
+
+// The ids of the visible dialogs of a process whose title matches, in xdotool's order.
+inline std::vector<std::string> VisibleDialogsOf(pid_t pid, const std::string& titleRegex = "^Quillmere$") {
+    std::vector<std::string> dialogs;
+    for (const std::string& id : VisibleWindowsOf(pid, titleRegex))
+        if (IsDialog(id))
+            dialogs.push_back(id);
+    return dialogs;
+}
+
+// The first visible dialog of a process whose title matches; "" when none.
+inline std::string VisibleDialog(pid_t pid, const std::string& titleRegex = "^Quillmere$") {
+    const std::vector<std::string> dialogs = VisibleDialogsOf(pid, titleRegex);
+    return dialogs.empty() ? std::string() : dialogs.front();
 }
 
 // Brings the window to the front and waits until the keyboard follows it too: the window manager names the new

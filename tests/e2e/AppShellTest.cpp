@@ -93,10 +93,8 @@ bool IsRunning(pid_t pid) {
     const std::string id = active->substr(0, active->find('\n'));
     auto owner = RunCommand({"xdotool", "getwindowpid", id});
     auto name = RunCommand({"xdotool", "getwindowname", id});
-    auto type = RunCommand({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"});
-    return owner && name && type && *owner == std::to_string(pid) + "\n" &&
-           std::regex_search(name->substr(0, name->find('\n')), std::regex(title)) &&
-           type->find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos;
+    return owner && name && *owner == std::to_string(pid) + "\n" &&
+           std::regex_search(name->substr(0, name->find('\n')), std::regex(title)) && IsDialog(id);
 }
 
 // Ends a relaunched instance as the desktop would and waits until it is gone.
@@ -174,16 +172,15 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
     {
         // The replaced file is kept beside it, and the program says so in a message of its own, answered here.
         Subprocess program({QM_PROGRAM_PATH});
-        std::optional<std::string> box;
-        ASSERT_TRUE(WaitUntil([&] { return (box = FindWindow("^Quillmere$", program.GetPid())).has_value(); },
-                              std::chrono::seconds(15)))
+        std::string box;
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(box = VisibleDialog(program.GetPid())).empty(); }, std::chrono::seconds(15)))
             << "no message about the damaged file";
-        RunCommand({"xdotool", "windowactivate", "--sync", *box});
+        RunCommand({"xdotool", "windowactivate", "--sync", box});
         SleepMs(300);
         TakeScreenshot("e2e_damaged_configuration_message");
         RunCommand({"xdotool", "key", "Return"});
-        ASSERT_TRUE(
-            WaitUntil([&] { return !IsWindowShown("^Quillmere$", program.GetPid()); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitUntil([&] { return HasGone(box); }, std::chrono::seconds(10)));
         program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(std::chrono::seconds(10)), 0);
     }
@@ -210,14 +207,14 @@ TEST(AppShell, ConfigurationWithoutItsFlagIsRestoredAndSavedOnSigterm) {
     std::ofstream(DataFolder() / "quillmere.cfg") << "[Options]\nTheme=2\n";
     {
         Subprocess program({QM_PROGRAM_PATH});
-        std::optional<std::string> box;
-        ASSERT_TRUE(WaitUntil([&] { return (box = FindWindow("^Quillmere$", program.GetPid())).has_value(); },
-                              std::chrono::seconds(15)))
+        std::string box;
+        ASSERT_TRUE(
+            WaitUntil([&] { return !(box = VisibleDialog(program.GetPid())).empty(); }, std::chrono::seconds(15)))
             << "no message about the damaged file";
-        RunCommand({"xdotool", "windowactivate", "--sync", *box});
+        RunCommand({"xdotool", "windowactivate", "--sync", box});
         SleepMs(300);
         TakeScreenshot("e2e_damaged_configuration_message_on_a_first_start");
-        EXPECT_LT(ReadWindowGeometry(*box).width, 700);
+        EXPECT_LT(ReadWindowGeometry(box).width, 700);
         EXPECT_FALSE(IsWindowShown("^Configuration Wizard for Quillmere$", program.GetPid()));
         RunCommand({"xdotool", "key", "Return"});
         EXPECT_TRUE(WaitUntil([&] { return IsWindowShown("^Configuration Wizard for Quillmere$", program.GetPid()); },

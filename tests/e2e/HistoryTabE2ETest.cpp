@@ -14,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/wxsqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -62,16 +63,6 @@ std::vector<Row> ReadRows(const fs::path& file) {
         rows.clear();
     }
     return rows;
-}
-
-size_t CountWindows(pid_t pid, const std::string& title) {
-    const auto ids =
-        RunCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title});
-    size_t n = 0;
-    if (ids)
-        for (char c : *ids)
-            n += c == '\n';
-    return n;
 }
 
 class HistoryTabE2ETest : public testing::Test {
@@ -235,14 +226,24 @@ TEST_F(HistoryTabE2ETest, AnEncryptedHistoryAsksForItsPasswordAndCapturesOnceWhe
     const std::string window = VisibleWindow(pid, "^Quillmere");
     ASSERT_FALSE(window.empty());
     RunCommand({"xdotool", "windowactivate", "--sync", window});
-    const size_t before = CountWindows(pid, "^Quillmere$");
+    const std::vector<std::string> before = VisibleDialogsOf(pid);
     RunCommand({"xdotool", "type", "--delay", "30", "wrong"});
     RunCommand({"xdotool", "key", "Return"});
-    ASSERT_TRUE(WaitUntil([&] { return CountWindows(pid, "^Quillmere$") == before + 1; }, 10s))
+    std::string message;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const std::string& id : VisibleDialogsOf(pid))
+                if (std::find(before.begin(), before.end(), id) == before.end()) {
+                    message = id;
+                    return true;
+                }
+            return false;
+        },
+        10s))
         << "no \"Incorrect password!\" message";
     TakeScreenshot("e2e_history_wrong_password");
     RunCommand({"xdotool", "key", "Return"});
-    ASSERT_TRUE(WaitUntil([&] { return CountWindows(pid, "^Quillmere$") == before; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return HasGone(message); }, 10s));
     EXPECT_EQ(ReadFileBytes(HistoryFile()), bytes) << "still locked";
 
     RunCommand({"xdotool", "windowactivate", "--sync", window});

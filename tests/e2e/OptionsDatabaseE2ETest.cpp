@@ -235,11 +235,12 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpN
         << Labels("Options");
     TakeScreenshot("e2e_options_database_history");
     ASSERT_TRUE(ChooseAction("Empty database"));
-    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "no question";
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = VisibleDialog(Pid())).empty(); }, 10s)) << "no question";
     TakeScreenshot("e2e_options_database_empty_question");
     ASSERT_TRUE(Press("OK", "Quillmere"));
     EXPECT_TRUE(WaitUntil([&] { return Clips(History()) == "1 kept because starred\n"; }, 10s)) << Clips(History());
-    EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "the question stayed";
+    EXPECT_TRUE(WaitUntil([&] { return HasGone(box); }, 10s)) << "the question stayed";
     SleepMs(300); // for the screenshot only: Information repainted
     TakeScreenshot("e2e_options_database_emptied");
     EXPECT_EQ(Clips(History()), "1 kept because starred\n");
@@ -257,7 +258,7 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpN
     ASSERT_TRUE(WaitUntil([&] { return Labels("Options").find("Work (Snippets)") != std::string::npos; }, 10s))
         << Labels("Options");
     ASSERT_TRUE(ChooseAction("Back up now"));
-    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "no message";
+    ASSERT_TRUE(WaitUntil([&] { return !(box = VisibleDialog(Pid())).empty(); }, 10s)) << "no message";
     TakeScreenshot("e2e_options_database_backup_done");
     ASSERT_TRUE(Press("Cancel", "Quillmere"));
     std::vector<fs::path> backups;
@@ -265,17 +266,17 @@ TEST_F(OptionsDatabaseE2ETest, EmptyDatabaseKeepsTheStarredClipOpenFolderBackUpN
         backups.push_back(entry.path());
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(ReadFileBytes(backups[0]).substr(0, 15), "SQLite format 3") << backups[0];
-    EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return HasGone(box); }, 10s));
 
     // Set Password on the same page: the snippets file is encrypted, no longer a plain SQLite file.
     ASSERT_TRUE(ChooseAction("Set Password"));
-    ASSERT_TRUE(WaitUntil([&] { return !VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "no password dialog";
+    ASSERT_TRUE(WaitUntil([&] { return !(box = VisibleDialog(Pid())).empty(); }, 10s)) << "no password dialog";
     ASSERT_TRUE(SetText("Quillmere", 1, "new secret"));
     ASSERT_TRUE(SetText("Quillmere", 2, "new secret"));
     SleepMs(300); // for the screenshot only: the fields and OK repainted
     TakeScreenshot("e2e_options_database_set_password");
     ASSERT_TRUE(Press("OK", "Quillmere"));
-    EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "dialog stayed";
+    EXPECT_TRUE(WaitUntil([&] { return HasGone(box); }, 10s)) << "dialog stayed";
     EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(store / "work.sdb").substr(0, 15) != "SQLite format 3"; }, 10s))
         << "still a plain SQLite file";
     EXPECT_GT(fs::file_size(store / "work.sdb"), 0u);

@@ -10,6 +10,7 @@
 #include "common/Screenshot.h"
 #include "common/Subprocess.h"
 #include "common/Trayer.h"
+#include "common/XdoTool.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -45,17 +46,6 @@ std::string ReadText(const fs::path& path) {
 
 std::string FirstLine(const std::optional<std::string>& text) {
     return text && !text->empty() ? text->substr(0, text->find('\n')) : std::string();
-}
-
-std::string VisibleWindow(pid_t pid, const std::string& titleRegex) {
-    return FirstLine(RunCommand(
-        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", titleRegex}, 2s));
-}
-
-bool XDo(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv).has_value();
 }
 
 std::string ActiveWindow() {
@@ -368,15 +358,14 @@ TEST_F(OptionsE2E, ANewToolbarStyleShowsAtOnceAndANewThemeOrLanguageRelaunchesOn
         SleepMs(ScaledWaitMs(1000));
         sendKeys(dialog, {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", TowardsLanguage("en", "de")});
         std::string question;
-        EXPECT_TRUE(WaitUntil([&] { return !(question = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
-            << "no question";
+        EXPECT_TRUE(WaitUntil([&] { return !(question = VisibleDialog(Pid())).empty(); }, 10s)) << "no question";
         SleepMs(300);
         TakeScreenshot("e2e_options_language_question_" + name);
         Activate(question);
         std::vector<std::string> keys{"key"};
         keys.insert(keys.end(), answer.begin(), answer.end());
         XDo(keys);
-        EXPECT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 5s));
+        EXPECT_TRUE(WaitUntil([&] { return HasGone(question); }, 5s));
     };
     // Yes has the focus; No is one step back.
     pickNextLanguage("no", {"shift+Tab", "Return"});
@@ -436,14 +425,13 @@ TEST_F(OptionsE2E, AHotkeyChangedInTheEntryDialogWorksAtOnceAndCancelBringsBackT
             SleepMs(150);
         }
         std::string entry;
-        ASSERT_TRUE(WaitUntil([&] { return !(entry = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
-            << "no entry dialog";
+        ASSERT_TRUE(WaitUntil([&] { return !(entry = VisibleDialog(Pid())).empty(); }, 10s)) << "no entry dialog";
         ASSERT_TRUE(Activate(entry));
         XDo({"key", combination});
         SleepMs(300);
         TakeScreenshot(screenshot);
         XDo({"key", "Tab", "Tab", "Tab", "Return"});
-        ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 10s)) << "entry stayed";
+        ASSERT_TRUE(WaitUntil([&] { return HasGone(entry); }, 10s)) << "entry stayed";
         SleepMs(200);
         // Out of the row's field, back to the grid.
         XDo({"key", "shift+Tab"});
@@ -534,13 +522,12 @@ TEST_F(OptionsE2E, TheFirstStartOffersEnglishAndGermanAndTheGeneralPageSwitchesB
         XDo({"key", key});
         SleepMs(150);
     }
-    ASSERT_TRUE(WaitUntil([&] { return !(question = VisibleWindow(Pid(), "^Quillmere$")).empty(); }, 10s))
-        << "no question";
+    ASSERT_TRUE(WaitUntil([&] { return !(question = VisibleDialog(Pid())).empty(); }, 10s)) << "no question";
     SleepMs(300);
     TakeScreenshot("e2e_language_switch_question_de");
     Activate(question);
     XDo({"key", "Return"});
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindow(Pid(), "^Quillmere$").empty(); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return HasGone(question); }, 5s));
     PressOk("^Optionen$");
     ASSERT_TRUE(AwaitRelaunch()) << "no relaunch after the new language";
     EXPECT_NE(Config().find("LanguageStr=en"), std::string::npos) << Config();

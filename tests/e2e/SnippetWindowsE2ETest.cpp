@@ -7,6 +7,7 @@
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/TestPictures.h"
+#include "common/XdoTool.h"
 #include "core/clip/DropFiles.h"
 #include "core/clip/MCContentDataBase.h"
 #include "core/clip/StandardClipboardFormats.h"
@@ -141,6 +142,15 @@ protected:
         return id;
     }
 
+    // Waits for a box of the program titled "Quillmere", not a popup named after the program, and brings it to the
+    // front.
+    std::string AwaitBox() {
+        std::string id;
+        if (WaitUntil([&] { return !(id = VisibleDialog(program->GetPid())).empty(); }, 15s))
+            RunCommand({"xdotool", "windowactivate", "--sync", id});
+        return id;
+    }
+
     // The titles of the program's visible windows, for failure messages.
     std::string Titles() {
         std::string out;
@@ -203,11 +213,12 @@ TEST_F(SnippetWindowsE2ETest, NewSnippetFromTheClipboardThenBackUpWithBothMessag
 
     // Back up: the success message; Return takes Cancel, the default.
     BackUp();
-    ASSERT_FALSE(Await("^Quillmere$").empty()) << "the success message";
+    std::string box = AwaitBox();
+    ASSERT_FALSE(box.empty()) << "the success message";
     SleepMs(300);
     TakeScreenshot("e2e_snippet_backup_done");
     Key("Return");
-    ASSERT_TRUE(Gone("^Quillmere$"));
+    ASSERT_TRUE(WaitUntil([&] { return HasGone(box); }, 15s));
     size_t count = 0;
     for (const auto& entry : fs::directory_iterator(backups)) {
         ++count;
@@ -220,9 +231,10 @@ TEST_F(SnippetWindowsE2ETest, NewSnippetFromTheClipboardThenBackUpWithBothMessag
 
     // Again, with OK: the folder opens through xdg-open.
     BackUp();
-    ASSERT_FALSE(Await("^Quillmere$").empty());
+    box = AwaitBox();
+    ASSERT_FALSE(box.empty());
     Key("alt+o");
-    ASSERT_TRUE(Gone("^Quillmere$"));
+    ASSERT_TRUE(WaitUntil([&] { return HasGone(box); }, 15s));
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(record) && !ReadFile(record).empty(); }, 10s));
     EXPECT_EQ(ReadFile(record), backups.string() + "\n");
 

@@ -83,7 +83,7 @@ protected:
         if (!RunCommand({"xdotool", "key", "--clearmodifiers", "Home", "ctrl+Delete"}))
             return false;
         std::string box;
-        if (!WaitUntil([&] { return !(box = VisibleWindow(program->GetPid(), "^Quillmere$")).empty(); }, 10s)) {
+        if (!WaitUntil([&] { return !(box = VisibleDialog(program->GetPid())).empty(); }, 10s)) {
             ADD_FAILURE() << "Ctrl+Delete brought no question";
             return false;
         }
@@ -93,7 +93,9 @@ protected:
             return false;
         }
         RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});
-        return WaitUntil([&] { return VisibleWindow(program->GetPid(), "^Quillmere$").empty(); }, 10s);
+        // The box itself, not any window of that title: the preview of the snippet selected after the deletion shows
+        // 50 ms after the box goes, and on a busy machine one search by title takes longer than that.
+        return WaitUntil([&] { return HasGone(box); }, 10s);
     }
 
     fs::path file;

@@ -199,14 +199,14 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
     Keys(wizard, {"Escape"});
     std::string question;
     ASSERT_TRUE(WaitUntil(
-        [&] { return !(question = Window(program->GetPid(), "^Quillmere$")).empty() && question != wizard; }, 5s));
+        [&] { return !(question = VisibleDialog(program->GetPid())).empty() && question != wizard; }, 5s));
     Keys(question, {"Return"});
-    ASSERT_TRUE(WaitUntil([&] { return Window(program->GetPid(), "^Quillmere$").empty(); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return HasGone(question); }, 5s));
     EXPECT_FALSE(Window(program->GetPid(), kWizardTitle).empty());
     Keys(wizard, {"Escape"});
-    ASSERT_TRUE(WaitUntil([&] { return !(question = Window(program->GetPid(), "^Quillmere$")).empty(); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return !(question = VisibleDialog(program->GetPid())).empty(); }, 5s));
     Keys(question, {"alt+y"});
-    EXPECT_TRUE(WaitUntil([&] { return Window(program->GetPid(), kWizardTitle).empty(); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return HasGone(wizard); }, 5s));
     EXPECT_TRUE(WaitUntil(
         [] { return ReadFile(DataFolder() / "quillmere.cfg.bak") == ReadFile(DataFolder() / "quillmere.cfg"); }, 5s));
     EXPECT_FALSE(program->Wait(1ms).has_value()) << "the program keeps running";
