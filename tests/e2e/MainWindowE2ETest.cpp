@@ -192,15 +192,25 @@ TEST_F(MainWindowE2E, AQuickBurstKeepsItsLastContentAndSpacedCopiesAreAllKeptInO
     EXPECT_LE(kept.size(), 5u);
     SleepMs(300);
 
-    // Ten writes 200 ms apart: ten rows in order.
+    // Ten writes at least 200 ms apart: ten rows in order. Each write waits for the one before it to be in the
+    // history: on a busy machine a late xclip would otherwise come close behind the one before and the next would
+    // replace it inside the listener's 150 ms window, which is a quick burst, not spaced copies.
     const size_t before = Rows().size();
     std::vector<std::string> expected;
-    const auto t1 = std::chrono::steady_clock::now();
     for (int i = 0; i < 10; ++i) {
-        std::this_thread::sleep_until(t1 + std::chrono::milliseconds(200 * i));
+        const auto started = std::chrono::steady_clock::now();
         const std::string text = "spaced " + std::to_string(i);
         expected.push_back(text);
         ASSERT_TRUE(Copy("printf '" + text + "' | xclip -selection clipboard"));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const auto rows = Rows();
+                last = rows.empty() ? "" : rows.back().title;
+                return last == text;
+            },
+            5s))
+            << text << " never became the newest row; it is " << last;
+        std::this_thread::sleep_until(started + 200ms);
     }
     EXPECT_TRUE(WaitForRows(before + 10));
     std::vector<std::string> titles;
