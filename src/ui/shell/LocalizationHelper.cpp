@@ -21,7 +21,10 @@ const char* const kLanguageKey = "/Options/Localization/LanguageStr";
 // focus waits on OK, which then keeps English.
 class LanguageChoiceDialog : public wxSingleChoiceDialog {
 public:
-    using wxSingleChoiceDialog::wxSingleChoiceDialog;
+    // Made in two steps so that the list below is the one created.
+    LanguageChoiceDialog(const wxString& message, const wxString& caption, const wxArrayString& choices) {
+        Create(nullptr, message, caption, choices);
+    }
 
     void SelectNothing() {
         m_listbox->SetSelection(wxNOT_FOUND);
@@ -33,12 +36,19 @@ public:
             });
         });
     }
+
+protected:
+    // A scroll bar kept shown by force is laid out at the list's height even when the few languages fit: GTK finds
+    // the short list too low for it. It comes when the list is longer than its room, as in any list.
+    wxListBoxBase* CreateList(int n, const wxString* choices, long styleLbox) override {
+        return wxSingleChoiceDialog::CreateList(n, choices, styleLbox & ~wxLB_ALWAYS_SB);
+    }
 };
 
 // The question is asked before any language is active, so its texts stay as they are.
 int AskWithChoiceDialog(const wxArrayString& names, int initial) {
     const wxString caption = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Quillmere");
-    LanguageChoiceDialog dialog(nullptr, "Welcome, please choose your language:", caption + ":  Language", names);
+    LanguageChoiceDialog dialog("Welcome, please choose your language:", caption + ":  Language", names);
     if (initial >= 0)
         dialog.SetSelection(initial);
     else
