@@ -2,9 +2,9 @@
 
 #include "app/AppGlobals.h"
 #include "app/StartupRules.h"
+#include "ui/kit/ChoiceDialogs.h"
 
 #include <wx/app.h>
-#include <wx/choicdlg.h>
 #include <wx/config.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -19,12 +19,9 @@ const char* const kLanguageKey = "/Options/Localization/LanguageStr";
 // The choice dialog selects its first entry by itself, and GTK selects it again when the list takes the focus: one
 // Enter would pick a language the user never chose. With no entry to start from, nothing is selected and the
 // focus waits on OK, which then keeps English.
-class LanguageChoiceDialog : public wxSingleChoiceDialog {
+class LanguageChoiceDialog : public SingleChoiceDialog {
 public:
-    // Made in two steps so that the list below is the one created.
-    LanguageChoiceDialog(const wxString& message, const wxString& caption, const wxArrayString& choices) {
-        Create(nullptr, message, caption, choices);
-    }
+    using SingleChoiceDialog::SingleChoiceDialog;
 
     void SelectNothing() {
         m_listbox->SetSelection(wxNOT_FOUND);
@@ -36,19 +33,12 @@ public:
             });
         });
     }
-
-protected:
-    // A scroll bar kept shown by force is laid out at the list's height even when the few languages fit: GTK finds
-    // the short list too low for it. It comes when the list is longer than its room, as in any list.
-    wxListBoxBase* CreateList(int n, const wxString* choices, long styleLbox) override {
-        return wxSingleChoiceDialog::CreateList(n, choices, styleLbox & ~wxLB_ALWAYS_SB);
-    }
 };
 
 // The question is asked before any language is active, so its texts stay as they are.
 int AskWithChoiceDialog(const wxArrayString& names, int initial) {
     const wxString caption = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Quillmere");
-    LanguageChoiceDialog dialog("Welcome, please choose your language:", caption + ":  Language", names);
+    LanguageChoiceDialog dialog(nullptr, "Welcome, please choose your language:", caption + ":  Language", names);
     if (initial >= 0)
         dialog.SetSelection(initial);
     else
