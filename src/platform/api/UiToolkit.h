@@ -52,6 +52,10 @@ public:
     virtual void SetNoActivate(NativeWidget window) = 0;
     virtual void RaiseWindow(NativeWidget window) = 0;
     virtual void SetEmptyInputShape(NativeWidget window) = 0;
+    // A top-level window about to be shown for the first time: its first layout is made at the size it is shown
+    // with. (wxGTK otherwise makes the window at 2x1 pixels while it waits for the window manager's frame sizes, and
+    // GTK lays menu bars and toolbars out at that size and prints warnings.) Nothing once the window exists on screen.
+    virtual void PrepareFirstLayout(NativeWidget window) = 0;
     // Switches off the toolkit's own tooltips of a widget and of every widget inside it.
     virtual void DisableNativeToolTips(NativeWidget widget) = 0;
     // The screen rectangles of a toolbar's items (tools, separators, controls) in toolbar order; empty when the

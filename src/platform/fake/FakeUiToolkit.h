@@ -24,6 +24,7 @@ public:
     void SetNoActivate(NativeWidget) override { calls.push_back("no-activate"); }
     void RaiseWindow(NativeWidget) override { calls.push_back("raise"); }
     void SetEmptyInputShape(NativeWidget) override { calls.push_back("empty-input-shape"); }
+    void PrepareFirstLayout(NativeWidget) override { calls.push_back("first-layout"); }
     void DisableNativeToolTips(NativeWidget) override { calls.push_back("no-native-tooltips"); }
     std::vector<ScreenRect> GetToolbarItemRects(NativeWidget) override { return toolbarItemRects; }
     void SetToolbarItemAccessibleNames(NativeWidget toolbar, const std::vector<std::string>& names) override {

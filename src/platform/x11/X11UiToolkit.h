@@ -20,6 +20,7 @@ public:
     void SetNoActivate(NativeWidget window) override;
     void RaiseWindow(NativeWidget window) override;
     void SetEmptyInputShape(NativeWidget window) override;
+    void PrepareFirstLayout(NativeWidget window) override;
     void DisableNativeToolTips(NativeWidget widget) override;
     std::vector<ScreenRect> GetToolbarItemRects(NativeWidget toolbar) override;
     void SetToolbarItemAccessibleNames(NativeWidget toolbar, const std::vector<std::string>& names) override;

@@ -1,4 +1,4 @@
-// Popups and toolbars: the GTK calls wx does not make for us.
+// Popups, toolbars and the first layout of a window: the GTK calls wx does not make for us.
 #include "platform/x11/X11UiToolkit.h"
 
 #include <gtk/gtk.h>
@@ -65,6 +65,22 @@ void X11UiToolkit::SetEmptyInputShape(NativeWidget window) {
     cairo_region_t* empty = cairo_region_create();
     gtk_widget_input_shape_combine_region(widget, empty);
     cairo_region_destroy(empty);
+}
+
+void X11UiToolkit::PrepareFirstLayout(NativeWidget window) {
+    GtkWidget* widget = AsWidget(window);
+    if (!widget || !GTK_IS_WINDOW(widget) || gtk_widget_get_realized(widget))
+        return;
+    // wxGTK realizes the window on its first show and sends it to the window manager later: at an allocation of
+    // its own size GTK makes the X window that size and keeps from laying it out while realizing, as wx wants; from
+    // the unset allocation wx goes through 2x1 pixels, the size the first layout is then made at.
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+    if (width <= 1 || height <= 1)
+        return;
+    GtkAllocation allocation{0, 0, width, height};
+    gtk_widget_set_allocation(widget, &allocation);
 }
 
 void X11UiToolkit::DisableNativeToolTips(NativeWidget widget) {

@@ -8,6 +8,7 @@
 #include "core/history/MyDataProvider.h"
 #include "ui/history/CHFrame.h"
 #include "ui/history/CHTreeCtrl.h"
+#include "ui/kit/FirstLayout.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/MyRTFCtrl.h"
 #include "ui/kit/RtfTextControl.h"
@@ -555,4 +556,10 @@ void EditClipDlg::InvertRTFBackground(bool invert) {
         colour = wxSystemSettings::GetAppearance().IsDark() ? wxColour(240, 240, 240) : wxColour(32, 32, 32);
     pRTF->pText->SetBackgroundColour(colour);
     pRTF->pText->Refresh();
+}
+
+bool EditClipDlg::Show(bool show) {
+    if (show)
+        PrepareFirstLayout(this);
+    return wxFrame::Show(show);
 }

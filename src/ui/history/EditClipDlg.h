@@ -65,6 +65,8 @@ public:
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(600, 600),
                 long style = wxDEFAULT_FRAME_STYLE);
     ~EditClipDlg() override;
+    // The first layout at the frame's own size, not at the few pixels wxGTK starts a frame with.
+    bool Show(bool show = true) override;
 
     bool Create(wxWindow* parent, wxWindowID id = ID_EDIT_CLIP_DLG, const wxString& title = wxString(),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(600, 600),

@@ -1,5 +1,7 @@
 #include "ui/kit/Prompts.h"
 
+#include "ui/kit/ChoiceDialogs.h"
+
 #include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -59,7 +61,7 @@ std::optional<std::vector<int>> ChooseMany(wxWindow* parent, const wxString& mes
                                            const wxArrayString& choices) {
     if (Handlers().chooseMany)
         return Handlers().chooseMany(message, choices);
-    wxMultiChoiceDialog dialog(parent, message, caption, choices);
+    MultiChoiceDialog dialog(parent, message, caption, choices);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     const wxArrayInt chosen = dialog.GetSelections();

@@ -2,9 +2,9 @@
 
 #include "app/AppGlobals.h"
 #include "app/StartupRules.h"
+#include "ui/kit/ChoiceDialogs.h"
 
 #include <wx/app.h>
-#include <wx/choicdlg.h>
 #include <wx/config.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -19,9 +19,9 @@ const char* const kLanguageKey = "/Options/Localization/LanguageStr";
 // The choice dialog selects its first entry by itself, and GTK selects it again when the list takes the focus: one
 // Enter would pick a language the user never chose. With no entry to start from, nothing is selected and the
 // focus waits on OK, which then keeps English.
-class LanguageChoiceDialog : public wxSingleChoiceDialog {
+class LanguageChoiceDialog : public SingleChoiceDialog {
 public:
-    using wxSingleChoiceDialog::wxSingleChoiceDialog;
+    using SingleChoiceDialog::SingleChoiceDialog;
 
     void SelectNothing() {
         m_listbox->SetSelection(wxNOT_FOUND);

@@ -8,6 +8,7 @@
 #include "platform/api/Platform.h"
 #include "ui/history/CHFrame.h"
 #include "ui/history/MyTreeBase.h"
+#include "ui/kit/ChoiceDialogs.h"
 #include "ui/kit/FluentNotebook.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/PreviewTip.h"
@@ -453,7 +454,7 @@ MyTabFrameBase* MainFrame::ChooseSnippetsDatabase(MyTabFrameBase* excluded) {
         return nullptr;
     if (candidates.size() == 1)
         return candidates.front();
-    wxSingleChoiceDialog dialog(nullptr, wxString(), _("Database") + ":", labels);
+    SingleChoiceDialog dialog(nullptr, wxString(), _("Database") + ":", labels);
     dialog.SetSize(200, 150);
     dialog.Centre();
     dialog.SetSelection(0);

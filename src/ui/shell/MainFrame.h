@@ -64,6 +64,8 @@ public:
     // Members at their empty values; the window comes with Create.
     MainFrame();
     ~MainFrame() override;
+    // The first layout at the frame's own size, not at the few pixels wxGTK starts a frame with.
+    bool Show(bool show = true) override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
                 long style);

@@ -6,6 +6,7 @@
 #include "platform/api/Platform.h"
 #include "ui/history/CHFrame.h"
 #include "ui/history/MyTreeBase.h"
+#include "ui/kit/FirstLayout.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/PreviewTip.h"
 #include "ui/kit/WindowManagerHelper.h"
@@ -286,4 +287,10 @@ void MainFrame::ShowPreviewTip(const ClipPreviewData& data, int x, int y, int al
 void MainFrame::HidePreviewTip() {
     if (pPreviewTip && pPreviewTip->IsShown())
         pPreviewTip->Hide();
+}
+
+bool MainFrame::Show(bool show) {
+    if (show)
+        PrepareFirstLayout(this);
+    return wxFrame::Show(show);
 }

@@ -11,6 +11,7 @@
 #include "core/snippets/SNDataProvider.h"
 #include "core/snippets/SnippetEditorRules.h"
 #include "ui/kit/DesktopOpen.h"
+#include "ui/kit/FirstLayout.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/MyRTFCtrl.h"
 #include "ui/kit/RtfTextControl.h"
@@ -361,4 +362,10 @@ void SNEdit::OnCharHook(wxKeyEvent& event) {
     wxCommandEvent menu(wxEVT_MENU, command);
     menu.SetEventObject(this);
     ProcessWindowEvent(menu);
+}
+
+bool SNEdit::Show(bool show) {
+    if (show)
+        PrepareFirstLayout(this);
+    return wxFrame::Show(show);
 }

@@ -35,6 +35,8 @@ public:
            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(600, 600),
            long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
     ~SNEdit() override;
+    // The first layout at the frame's own size, not at the few pixels wxGTK starts a frame with.
+    bool Show(bool show = true) override;
 
     bool Create(wxWindow* parent, wxWindowID id = ID_SN_EDIT, const wxString& title = wxString(),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(600, 600),

@@ -9,6 +9,7 @@
 #include "core/snippets/SNDataBase.h"
 #include "core/snippets/SNDataProvider.h"
 #include "core/snippets/SnippetEditorRules.h"
+#include "ui/kit/FirstLayout.h"
 #include "ui/kit/FluentIcons.h"
 #include "ui/kit/MessageBoxes.h"
 #include "ui/kit/MyRTFCtrl.h"
@@ -325,4 +326,10 @@ void SNEditClip::OnCharHook(wxKeyEvent& event) {
     wxCommandEvent menu(wxEVT_MENU, command);
     menu.SetEventObject(this);
     ProcessWindowEvent(menu);
+}
+
+bool SNEditClip::Show(bool show) {
+    if (show)
+        PrepareFirstLayout(this);
+    return wxFrame::Show(show);
 }

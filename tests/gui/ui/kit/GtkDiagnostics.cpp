@@ -5,20 +5,12 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
-// Printed when a frame with a toolbar row is first shown, before the frame has its size: the toolbar row is then
-// allocated a few pixels. Not yet mended in those windows (the main window, the clip and snippet editors); noted
-// here so that it stays visible without failing every test that opens one of them.
-bool IsKnownFirstAllocationOfAToolbarRow(const gchar* message) {
-    return std::strstr(message, "gtk_distribute_natural_allocation") != nullptr;
-}
-
 void OnGtkMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
     g_log_default_handler(domain, level, message, nullptr);
-    if (!message || IsKnownFirstAllocationOfAToolbarRow(message))
+    if (!message)
         return;
     if (testing::UnitTest::GetInstance()->current_test_info())
         ADD_FAILURE() << "Gtk-" << ((level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL" : "WARNING") << ": " << message;
