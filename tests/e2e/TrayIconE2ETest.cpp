@@ -101,7 +101,7 @@ TEST_F(TrayIconE2E, TheIconOpensHidesSwitchesMonitoringAndExits) {
     Keys({"Up", "Return"});
     std::string question;
     ASSERT_TRUE(
-        WaitUntil([&] { return !(question = VisibleWindow(pid, "^Quillmere$")).empty(); }, std::chrono::seconds(5)))
+        WaitUntil([&] { return !(question = VisibleDialog(pid)).empty(); }, std::chrono::seconds(5)))
         << "no question before quitting";
     SleepMs(300);
     TakeScreenshot("TrayIcon-QuitQuestion");

@@ -178,7 +178,14 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
         SaveScreenshot("e2e_setup_wizard_samples_failed");
     ASSERT_TRUE(shown) << seen.size() << " clipboard texts seen, the last: " << (seen.empty() ? "" : seen.back());
     EXPECT_EQ(ClipboardText(), "Last copied clip");
-    EXPECT_TRUE(InOrder(seen, {"Example of clip #1", "Last copied clip"}));
+    // The samples seen on the clipboard came in their order. (Which of them a look caught depends on the machine's
+    // speed: one may stand there for less than a look takes; the history below holds them all.)
+    std::vector<std::string> samplesSeen;
+    for (const std::string& text : seen)
+        for (const std::string& prefix : kSamplePrefixes)
+            if (text.rfind(prefix, 0) == 0 && (samplesSeen.empty() || samplesSeen.back() != prefix))
+                samplesSeen.push_back(prefix);
+    EXPECT_TRUE(InOrder(kSamplePrefixes, samplesSeen)) << testing::PrintToString(samplesSeen);
     EXPECT_TRUE(WaitUntil([] { return InOrder(HistoryTitles(), kSamplePrefixes); }, 10s))
         << "the history holds the samples in order";
     SaveScreenshot("e2e_setup_wizard_samples_copied");
