@@ -12,7 +12,7 @@
 namespace {
 
 wxWeakRef<wxFrame> anchor;
-constexpr int kPlacementWaitMs = 500;
+constexpr int kPlacementWaitMs = 1500;
 
 // Hands the menu's update-UI queries to the window that owns the commands.
 class UpdateUiForwarder : public wxEvtHandler {
@@ -69,10 +69,13 @@ int PopupMenuAtScreenPoint(wxMenu& menu, const wxPoint& screenPoint, wxEvtHandle
     // move has not arrived in time, relative to where the frame is then.
     frame->Move(screenPoint);
     frame->Raise();
+    // Where the frame stands is asked of the server (the toolkit's cached place already says the point): a menu
+    // placed relative to a frame the window manager still holds at its first framing lands off the point by as much
+    // once the frame gets there.
     const wxLongLong end = wxGetLocalTimeMillis() + kPlacementWaitMs;
     for (;;) {
         wxTheApp->Yield(true);
-        if (frame->GetScreenPosition() == screenPoint || wxGetLocalTimeMillis() >= end)
+        if (frame->ClientToScreen(wxPoint(0, 0)) == screenPoint || wxGetLocalTimeMillis() >= end)
             break;
         wxMilliSleep(5);
     }
