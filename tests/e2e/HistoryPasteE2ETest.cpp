@@ -608,10 +608,13 @@ protected:
             5s))
             << window << " vs " << active;
         const size_t base = CountWindows();
-        for (const std::string& key : keys) {
-            const size_t before = CountWindows();
+        // Each key opens one level more. The count is a floor, not a step: a menu opened by its mnemonic selects its
+        // first item, and when that item has a submenu GTK opens it after its pop-up delay on its own, so on a busy
+        // machine the next level can be open before its key is sent.
+        for (size_t level = 1; level <= keys.size(); ++level) {
+            const std::string& key = keys[level - 1];
             Key(key);
-            EXPECT_TRUE(WaitUntil([&] { return CountWindows() > before; }, 5s)) << name << ": " << key;
+            EXPECT_TRUE(WaitUntil([&] { return CountWindows() >= base + level; }, 5s)) << name << ": " << key;
         }
         SleepMs(300); // the last menu paints
         TakeScreenshot(name);
