@@ -32,8 +32,9 @@ public:
         // Yes and No without Cancel: Escape and the close button answer No.
         if ((style & wxYES_NO) && !(style & wxCANCEL))
             SetEscapeId(wxID_NO);
-        // As GTK's own box: the default button has the keyboard focus. The generic box makes OK the default
-        // whatever the style says, and leaves the focus where the toolkit puts it.
+        // As GTK's own box: the default button has the keyboard focus. The generic box makes OK the default and
+        // gives it the focus whatever the style says. Moved at once, not later from the loop: a key pressed as soon
+        // as the box is up, on a machine too busy to get to idle work, must already answer as the default button.
         Bind(wxEVT_SHOW, [this, style](wxShowEvent& event) {
             event.Skip();
             if (!event.IsShown())
@@ -41,10 +42,8 @@ public:
             auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton);
             if (cancel && (style & wxCANCEL_DEFAULT))
                 cancel->SetDefault();
-            CallAfter([this] {
-                if (auto* button = wxDynamicCast(GetDefaultItem(), wxButton))
-                    button->SetFocus();
-            });
+            if (auto* button = wxDynamicCast(GetDefaultItem(), wxButton))
+                button->SetFocus();
         });
     }
 

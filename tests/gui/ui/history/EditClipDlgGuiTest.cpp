@@ -427,8 +427,7 @@ TEST_F(EditClipDlgGuiTest, TheSizeIsRememberedButNotThePosition) {
     const int id = Store({TabTextClip("x")})[0];
     Start();
     ASSERT_TRUE(Edit(id));
-    editor->SetSize(wxSize(640, 760));
-    Pump(200);
+    ASSERT_TRUE(kit::ResizeAsTheUser(*editor, *editor->layoutKeeper, wxSize(640, 760)));
     editor->Destroy();
     ASSERT_TRUE(Closed());
     EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Layout/EditDlg/SizeH", 0), 760);

@@ -88,17 +88,20 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return !menuOpen; }));
     }
 
-    // Once a window other than ours is active (the file dialog), runs `act` in it.
+    // Once a window other than ours is active (the file dialog), runs `act` in it. One look at a time, armed again
+    // after it: a look through xdotool can outlast a periodic interval on a busy machine, and a timer always due
+    // keeps the dialog's loop from painting and from handing out input.
     void WhenDialogShows(wxTimer& timer, const std::function<void()>& act) {
         timer.Bind(wxEVT_TIMER, [this, &timer, act](wxTimerEvent&) {
             const std::string active = ActiveWindow();
-            if (active.empty() || active == frameWindow)
+            if (active.empty() || active == frameWindow) {
+                timer.StartOnce(100);
                 return;
-            timer.Stop();
+            }
             Pump(300);
             act();
         });
-        timer.Start(100);
+        timer.StartOnce(100);
     }
 
     // Position of the program among the menu's items that can be chosen (the first is "Specify path to file").

@@ -6,6 +6,7 @@
 #include "common/ActWhenReady.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
+#include "ui/kit/WindowManagerHelper.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -107,9 +108,14 @@ inline wxColour WaitForPixel(const wxPoint& p, const wxColour& expected, int ms 
     return seen;
 }
 
+// The toolkit's window of a top-level window of ours; null until it is realized.
+inline GdkWindow* GdkWindowOf(const wxTopLevelWindow& window) {
+    return window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+}
+
 // The X window of a top-level window of ours, as xdotool names it; "" while it has none.
 inline std::string XWindowOf(const wxTopLevelWindow& window) {
-    GdkWindow* gdk = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+    GdkWindow* gdk = GdkWindowOf(window);
     return gdk ? std::to_string(gdk_x11_window_get_xid(gdk)) : std::string();
 }
 
@@ -117,7 +123,7 @@ inline std::string XWindowOf(const wxTopLevelWindow& window) {
 // cached position can stay behind: on a busy machine it may have read the place while the window manager was still
 // framing the window, and no later event corrects it when the window ends where it asked to be.
 inline wxPoint XOriginOf(const wxTopLevelWindow& window) {
-    GdkWindow* gdk = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+    GdkWindow* gdk = GdkWindowOf(window);
     int x = 0, y = 0;
     if (gdk)
         gdk_window_get_origin(gdk, &x, &y);
@@ -126,7 +132,7 @@ inline wxPoint XOriginOf(const wxTopLevelWindow& window) {
 
 // The window with the window manager's frame around it, asked of the X server (see XOriginOf).
 inline wxRect XFrameRectOf(const wxTopLevelWindow& window) {
-    GdkWindow* gdk = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+    GdkWindow* gdk = GdkWindowOf(window);
     GdkRectangle r{};
     if (gdk)
         gdk_window_get_frame_extents(gdk, &r);
@@ -147,6 +153,19 @@ inline bool ShowActive(wxTopLevelWindow* frame) {
     frame->Show();
     frame->Raise();
     return PumpUntil([&] { return HoldsKeyboard(*frame); }) && (Pump(100), true);
+}
+
+// Resizes a window of ours as the user would, and waits until the window manager has it at that size and its layout
+// keeper has taken that size, which is what the keeper writes when the window goes. A fixed pause is not enough on a
+// busy machine: the window manager's first framing, at the opening size, can still be on its way.
+inline bool ResizeAsTheUser(wxTopLevelWindow& window, const WindowManagerHelper& keeper, const wxSize& size) {
+    window.SetSize(size);
+    const bool done = PumpUntil([&] {
+        return XFrameRectOf(window).GetSize() == size && wxSize(keeper.GetWidth(), keeper.GetHeight()) == size;
+    });
+    EXPECT_TRUE(done) << "on screen " << XFrameRectOf(window).GetSize().x << "x" << XFrameRectOf(window).GetSize().y
+                      << ", kept " << keeper.GetWidth() << "x" << keeper.GetHeight();
+    return done;
 }
 
 // Icons come from the built resource archive.

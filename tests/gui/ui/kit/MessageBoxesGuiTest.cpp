@@ -55,27 +55,27 @@ protected:
         wxTimer timer;
         int ticks = 0;
         int foundAt = -1;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // One look at a time, armed again after it (see ActWhenReady): a periodic timer whose looks through xdotool
+        // outlast its interval keeps the loop from ever getting to idle work, the box's included.
+        const auto look = [&]() -> bool {
             ++ticks;
             wxDialog* box = nullptr;
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
                     box = dialog;
             if (box && ticks > 100) {
-                timer.Stop();
                 box->EndModal(wxID_ABORT);
-                return;
+                return true;
             }
             const std::string id = FindWindow("^" + caption.utf8_string() + "$", getpid()).value_or("");
             if (!box || !box->IsShownOnScreen() || id.empty())
-                return;
+                return false;
             if (foundAt < 0) {
                 foundAt = ticks;
-                return;
+                return false;
             }
             if (ticks < foundAt + 3)
-                return; // painted
-            timer.Stop();
+                return false; // painted
             seen.title = box->GetTitle();
             seen.titledOnScreen = true;
             seen.size = box->GetSize();
@@ -89,8 +89,13 @@ protected:
             for (std::string one; keys >> one;)
                 args.push_back(one);
             XDo(args);
+            return true;
+        };
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!look())
+                timer.StartOnce(100);
         });
-        timer.Start(100);
+        timer.StartOnce(100);
         const int answer = ShowMessageBox(message, caption, style, frame);
         timer.Stop();
         return answer;

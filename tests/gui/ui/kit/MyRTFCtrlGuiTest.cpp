@@ -313,9 +313,12 @@ TEST_F(RtfEditorTest, ACancelledColourDialogChangesNothing) {
             XDo({"key", "Escape"});
             ++escapes;
         }
+        // Armed again after each look: a look through xdotool can outlast a periodic interval on a busy machine,
+        // and a timer always due keeps the dialog's loop from painting and from handing out input.
+        closer.StartOnce(200);
     });
     for (int tool : {ID_RTF_TEXT_COLOUR, ID_RTF_BACK_COLOUR}) {
-        closer.Start(200);
+        closer.StartOnce(200);
         Tool(tool);
         closer.Stop();
         EXPECT_FALSE(At(1).colour.has_value());

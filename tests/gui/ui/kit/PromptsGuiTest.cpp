@@ -38,7 +38,9 @@ TEST(DatabaseChooser, TakesATypedNewNameOrExistingFileWithoutAsking) {
         int returns = 0;
         const auto start = std::chrono::steady_clock::now();
         wxTimer user;
-        user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // One look at a time, armed again after it: a look through xdotool can outlast a periodic interval on a busy
+        // machine, and a timer always due keeps the chooser's loop from painting and from handing out input.
+        const auto look = [&] {
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
                 XDo({"key", "Escape"});
                 return;
@@ -56,8 +58,12 @@ TEST(DatabaseChooser, TakesATypedNewNameOrExistingFileWithoutAsking) {
                 GrabScreen(c.shot);
             XDo({"key", "Return"});
             ++returns;
+        };
+        user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            look();
+            user.StartOnce(500);
         });
-        user.Start(500);
+        user.StartOnce(500);
         const auto chosen =
             ChooseFile({frame, "Choose a new database", wxString::FromUTF8(folder.string()), wxString(),
                         "Quillmere Snippets Database (*.sdb)|*.sdb|All Files (*.*)|*.*", kDatabaseChooserStyle});

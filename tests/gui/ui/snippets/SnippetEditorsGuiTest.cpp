@@ -208,8 +208,7 @@ TEST_F(SnippetEditorsGuiTest, TheSizeIsKeptUnderEditDlg) {
     Start({Seed("a.sdb", Items())});
     SNEdit* editor = Open("Alpha");
     ASSERT_TRUE(editor);
-    editor->SetSize(wxSize(720, 760));
-    ASSERT_TRUE(PumpUntil([&] { return editor->GetSize() == wxSize(720, 760); }));
+    ASSERT_TRUE(kit::ResizeAsTheUser(*editor, *editor->layoutKeeper, wxSize(720, 760)));
     editor->Destroy();
     Pump(50);
     EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Layout/EditDlg/SizeW", 0), 720);
