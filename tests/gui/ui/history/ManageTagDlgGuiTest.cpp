@@ -282,31 +282,24 @@ TEST_F(ManageTagDlgGuiTest, MoveAndSortChangeOnlyTheListUntilItCloses) {
 // As the tab uses it: on the stack, modal, ended by Escape; the added label is stored.
 TEST_F(ManageTagDlgGuiTest, EscapeEndsTheModalRunAndStoresTheList) {
     Start();
-    wxTimer escape;
-    ManageTagDlg* shown = nullptr;
     bool pressed = false;
-    int ticks = 0;
-    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (shown && shown->IsActive()) {
-            pressed = kit::XDo({"key", "Escape"});
-            escape.Stop();
-        } else if (++ticks > 100 && shown) {
-            escape.Stop();
-            shown->EndModal(wxID_ABORT); // never hang the suite on a dialog that did not come up
-        }
-    });
     int result = 0;
     {
         ManageTagDlg dlg(tab, ID_MANAGE_TAG_DLG, "Manage labels");
-        shown = &dlg;
         answers.push_back("Zeta");
         wxCommandEvent add(wxEVT_BUTTON, ID_TAG_ADD);
         dlg.GetEventHandler()->ProcessEvent(add);
         wxCommandEvent sort(wxEVT_BUTTON, ID_TAG_SORT_ASCENDING);
         dlg.GetEventHandler()->ProcessEvent(sort);
-        escape.Start(50);
+        // Escape once the dialog holds the keyboard; one that never does is ended, so the suite does not hang.
+        ActWhenReady escape([&] { return kit::HoldsKeyboard(dlg); },
+                            [&] {
+                                if (escape.WasReady())
+                                    pressed = kit::XDo({"key", "Escape"});
+                                else
+                                    dlg.EndModal(wxID_ABORT);
+                            });
         result = dlg.ShowModal();
-        shown = nullptr;
     }
     EXPECT_TRUE(pressed);
     Pump(50);
@@ -337,26 +330,24 @@ TEST_F(ManageTagDlgGuiTest, TheNameIsTypedIntoTheToolkitsTextEntryDialog) {
     ManageTagDlg::askName = nullptr;
     Start();
     Open();
-    wxTimer typist;
+    // Typed once the toolkit's question holds the keyboard; one that never does is cancelled, so the suite does not
+    // hang.
+    const auto question = [] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* entry = wxDynamicCast(w, wxTextEntryDialog); entry && entry->IsModal())
+                return entry;
+        return static_cast<wxTextEntryDialog*>(nullptr);
+    };
     bool typed = false;
-    int ticks = 0;
-    typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* w : wxTopLevelWindows) {
-            auto* entry = wxDynamicCast(w, wxTextEntryDialog);
-            if (entry && entry->IsActive()) {
+    ActWhenReady typist(
+        [&] { return question() && kit::HoldsKeyboard(*question()); },
+        [&] {
+            wxTextEntryDialog* entry = question();
+            if (typist.WasReady())
                 typed = kit::XDo({"type", "--delay", "20", " Real, one "}) && kit::XDo({"key", "Return"});
-                typist.Stop();
-                return;
-            }
-        }
-        if (++ticks > 100) {
-            typist.Stop();
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* entry = wxDynamicCast(w, wxTextEntryDialog))
-                    entry->EndModal(wxID_CANCEL);
-        }
-    });
-    typist.Start(50);
+            else if (entry)
+                entry->EndModal(wxID_CANCEL);
+        });
     Click(ID_TAG_ADD);
     EXPECT_TRUE(typed);
     EXPECT_EQ(Shown().back(), "Real one");

@@ -119,11 +119,14 @@ TEST_F(WizardPlacementGuiTest, TheShareDialogOpensAboveAnOpenSetupWizard) {
     int sharePosition = -1;
     int ticks = 0;
     wxTimer timer;
+    // One look at a time, armed again after it: a look through xdotool can outlast a periodic interval on a busy
+    // machine, and a timer always due keeps the dialog's loop from painting and from handing out input.
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         const std::string share = VisibleWindow(getpid(), "^Share information about Quillmere$");
-        if (share.empty() && ++ticks < 100)
+        if (share.empty() && ++ticks < 100) {
+            timer.StartOnce(100);
             return;
-        timer.Stop();
+        }
         if (share.empty()) { // never came: end it so that the test goes on
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
@@ -136,7 +139,7 @@ TEST_F(WizardPlacementGuiTest, TheShareDialogOpensAboveAnOpenSetupWizard) {
         TakeScreenshot("share-dialog-over-the-setup-wizard");
         XDo({"windowactivate", "--sync", share, "key", "--clearmodifiers", "Escape"});
     });
-    timer.Start(100);
+    timer.StartOnce(100);
     Command(ID_SHARE);
     timer.Stop();
     EXPECT_GE(wizardPosition, 0);
