@@ -143,6 +143,28 @@ TEST_P(MessageBoxesTest, KeysGiveTheAnswersOfTheDefaultButtons) {
             << "style " << c.style << ", " << c.key;
 }
 
+// The default button holds the focus from the moment the box is up, before the loop gets to any idle work: on a busy
+// machine a key can come first, and Return must not confirm with OK where Cancel is the default.
+TEST_P(MessageBoxesTest, TheDefaultButtonHasTheFocusBeforeAnyIdleWork) {
+    for (const long style :
+         {long(wxOK | wxCANCEL | wxCANCEL_DEFAULT), long(wxYES_NO | wxNO_DEFAULT), long(wxOK | wxCANCEL)}) {
+        int focused = wxID_NONE;
+        wxTimer first; // a due timer runs ahead of idle work in the box's loop
+        first.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal()) {
+                    if (auto* button = wxDynamicCast(wxWindow::FindFocus(), wxButton))
+                        focused = button->GetId();
+                    dialog->EndModal(wxID_ABORT);
+                }
+        });
+        first.StartOnce(1);
+        ShowMessageBox("Are you sure?", "Quillmere", style, frame);
+        const int expected = (style & wxCANCEL_DEFAULT) ? wxID_CANCEL : (style & wxNO_DEFAULT) ? wxID_NO : wxID_OK;
+        EXPECT_EQ(focused, expected) << "style " << style;
+    }
+}
+
 // Ended from outside (the end of the session), a box answers as its Escape key would.
 TEST_P(MessageBoxesTest, ABoxEndedFromOutsideAnswersAsCancelled) {
     const struct {
