@@ -3,6 +3,7 @@
 #include "platform/api/VirtualKeys.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11KeyTable.h"
+#include "platform/x11/X11Processes.h"
 #include "platform/x11/X11Windows.h"
 
 #include <wx/app.h>
@@ -67,23 +68,6 @@ KeySym CharacterKeysym(char32_t ch) {
     if (ch >= 0x100 && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF))
         return 0x01000000 | ch;
     return NoSymbol;
-}
-
-// The scheduler state of a process ('S' asleep, 'R' running or ready to run, ...); 0 when it cannot be read.
-char ProcessState(int pid) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-    std::FILE* file = std::fopen(path, "r");
-    if (!file)
-        return 0;
-    char line[512] = {};
-    const size_t length = std::fread(line, 1, sizeof line - 1, file);
-    std::fclose(file);
-    // The name in parentheses may hold anything: the state follows its last closing parenthesis.
-    const char* close = std::strrchr(line, ')');
-    if (length == 0 || !close || close[1] != ' ')
-        return 0;
-    return close[2];
 }
 
 } // namespace
@@ -621,7 +605,7 @@ bool X11KeyInjector::ProcessIdle(unsigned long window, Clock::time_point& asked)
         if (trap.HasError())
             return false;
     }
-    if (pid <= 0 || pid == getpid() || ProcessState(pid) == 0)
+    if (pid <= 0 || pid == getpid() || ReadProcessActivity(pid).state == '\0')
         return false;
     {
         // A server in another process namespace names processes we cannot see: the client's own word must agree.
@@ -639,20 +623,36 @@ bool X11KeyInjector::ProcessIdle(unsigned long window, Clock::time_point& asked)
             return false;
     }
     m_processUnwatchable = false;
-    // The keys are in the target's connection once the server has answered us. A program that then sleeps has
-    // read them and handled them: its event loop sleeps only with nothing left to read or to dispatch, and a key
-    // arriving wakes it (it shows as running until it has had its turn).
+    // The keys are in the target's connection once the server has answered us. A program that then sleeps in its
+    // event loop has read them and handled them: it sleeps there only with nothing left to read or to dispatch,
+    // and a key arriving wakes it (it shows as running until it has had its turn). But it also sleeps while it
+    // waits for the server's answer to a request of its own, such as the keyboard mapping it fetches to look a
+    // key up, and a busy server answers late. The server sleeps only once it has answered every request it has
+    // been sent, so the target must sleep without a break across a moment when the server sleeps too. A server
+    // we cannot see (not on this machine) leaves the target alone to watch.
+    const int server = PeerProcessId(ConnectionNumber(dpy));
+    const bool serverWatchable = server > 0 && server != pid && ReadProcessActivity(server).state != '\0';
     XSync(dpy, False);
     asked = Clock::now();
     const Clock::time_point end = asked + kIdleTimeout;
     int asleep = 0;
+    unsigned long long switches = 0;
+    bool serverAsleep = false;
     while (Clock::now() < end) {
-        const char state = ProcessState(pid);
-        if (state == 0)
+        const ProcessActivity target = ReadProcessActivity(pid);
+        if (target.state == '\0')
             return false;
-        asleep = state == 'S' ? asleep + 1 : 0;
-        if (asleep >= kIdleSamples)
+        // Woken in between, even if asleep again: the watch starts over.
+        if (target.state != 'S' || (asleep > 0 && target.switches != switches)) {
+            asleep = 0;
+            serverAsleep = false;
+        }
+        if (target.state == 'S' && asleep++ == 0)
+            switches = target.switches;
+        if (asleep >= kIdleSamples && (serverAsleep || !serverWatchable))
             return true;
+        if (asleep > 0 && serverWatchable && ReadProcessActivity(server).state == 'S')
+            serverAsleep = true;
         WaitUntil(Clock::now() + std::chrono::milliseconds(3));
     }
     return false;

@@ -5,6 +5,7 @@
 #include <wx/textfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -220,6 +221,50 @@ std::string ProcessDisplay(int pid) {
 }
 
 } // namespace
+
+ProcessActivity ReadProcessActivity(int pid) {
+    // Read at a few milliseconds' pace while a key injection waits: one read, no stream.
+    ProcessActivity activity;
+    const std::string path = ProcPath(pid, "status");
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return activity;
+    char text[4096] = {};
+    const size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[length] = '\0';
+    // The name on the first line is escaped by the kernel: every line below is its own.
+    auto field = [&](const char* name) -> const char* {
+        const size_t size = std::strlen(name);
+        for (const char* line = text; *line;) {
+            if (std::strncmp(line, name, size) == 0)
+                return line + size;
+            const char* end = std::strchr(line, '\n');
+            if (!end)
+                break;
+            line = end + 1;
+        }
+        return nullptr;
+    };
+    const char* state = field("State:");
+    const char* voluntary = field("voluntary_ctxt_switches:");
+    const char* involuntary = field("nonvoluntary_ctxt_switches:");
+    if (!state || !voluntary || !involuntary)
+        return activity;
+    while (*state == ' ' || *state == '\t')
+        ++state;
+    activity.state = *state;
+    activity.switches = std::strtoull(voluntary, nullptr, 10) + std::strtoull(involuntary, nullptr, 10);
+    return activity;
+}
+
+int PeerProcessId(int socketFd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
+        return 0;
+    return peer.pid > 0 ? peer.pid : 0;
+}
 
 bool IsProcessRunning(int pid) {
     char state = ProcessState(pid);

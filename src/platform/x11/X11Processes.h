@@ -25,6 +25,18 @@ std::vector<ConnectedProcess> ListProcessesConnectedLike(
 // True while the process exists and has not ended (an ended, unreaped one counts as gone).
 bool IsProcessRunning(int pid);
 
+// What the scheduler says of a process's main thread: its state ('S' asleep, 'R' running or ready to run, ...; '\0'
+// when it cannot be read) and how often it has left the processor. A thread seen asleep twice with the same count
+// has slept all the time between.
+struct ProcessActivity {
+    char state = '\0';
+    unsigned long long switches = 0;
+};
+ProcessActivity ReadProcessActivity(int pid);
+
+// The process at the other end of a local socket (the X server of a connection); 0 when the kernel cannot name it.
+int PeerProcessId(int socketFd);
+
 class X11Processes : public Processes {
 public:
     std::string GetExecutableName(int pid) override;

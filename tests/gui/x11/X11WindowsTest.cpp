@@ -242,6 +242,41 @@ TEST(X11Processes, AnEndedProcessIsNotRunningBeforeItIsReaped) {
     EXPECT_EQ(child.Wait(std::chrono::seconds(5)), 128 + SIGKILL);
 }
 
+// What tells a key injection that its target has handled the keys: a target asleep twice with the same count of
+// switches slept all along, one that ran in between did not; and the X server is named from our own connection.
+TEST(X11Processes, ActivityTellsASleeperFromOneThatRanAndTheServerIsNamed) {
+    using qm::platform::x11::PeerProcessId;
+    using qm::platform::x11::ReadProcessActivity;
+    EXPECT_EQ(ReadProcessActivity(getpid()).state, 'R');
+    EXPECT_EQ(ReadProcessActivity(0x7FFFFFFF).state, '\0');
+
+    Subprocess sleeper({"sleep", "30"});
+    ASSERT_TRUE(sleeper.IsStarted());
+    qm::platform::x11::ProcessActivity before;
+    ASSERT_TRUE(WaitUntil([&] { return (before = ReadProcessActivity(sleeper.GetPid())).state == 'S'; },
+                          std::chrono::seconds(5)));
+    EXPECT_EQ(ReadProcessActivity(sleeper.GetPid()).switches, before.switches);
+    // Stopped and let go, it has run on its way back to sleep.
+    sleeper.Signal(SIGSTOP);
+    ASSERT_TRUE(WaitUntil([&] { return ReadProcessActivity(sleeper.GetPid()).state == 'T'; }, std::chrono::seconds(5)));
+    sleeper.Signal(SIGCONT);
+    ASSERT_TRUE(WaitUntil([&] { return ReadProcessActivity(sleeper.GetPid()).state == 'S'; }, std::chrono::seconds(5)));
+    EXPECT_GT(ReadProcessActivity(sleeper.GetPid()).switches, before.switches);
+
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    const int server = PeerProcessId(ConnectionNumber(dpy));
+    XCloseDisplay(dpy);
+    EXPECT_GT(server, 0);
+    EXPECT_NE(server, getpid());
+    EXPECT_NE(ReadProcessActivity(server).state, '\0');
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    EXPECT_EQ(PeerProcessId(pipeEnds[0]), 0);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
 TEST(X11Processes, IconComesFromTheDesktopEntry) {
     // The test HOME is private, so the entry below is the only one in the user's folder.
     auto dir = GetTemporaryHome() / ".local/share/applications";
