@@ -88,20 +88,12 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return !menuOpen; }));
     }
 
-    // Once a window other than ours is active (the file dialog), runs `act` in it. One look at a time, armed again
-    // after it: a look through xdotool can outlast a periodic interval on a busy machine, and a timer always due
-    // keeps the dialog's loop from painting and from handing out input.
-    void WhenDialogShows(wxTimer& timer, const std::function<void()>& act) {
-        timer.Bind(wxEVT_TIMER, [this, &timer, act](wxTimerEvent&) {
-            const std::string active = ActiveWindow();
-            if (active.empty() || active == frameWindow) {
-                timer.StartOnce(100);
-                return;
-            }
-            Pump(300);
-            act();
-        });
-        timer.StartOnce(100);
+    // The file dialog (a window of ours other than the frame) is in front and holds the keyboard.
+    std::function<bool()> FileDialogHoldsKeyboard() {
+        return [this] {
+            const std::string window = qm::test::KeyboardWindowOf(getpid());
+            return !window.empty() && window != frameWindow;
+        };
     }
 
     // Position of the program among the menu's items that can be chosen (the first is "Specify path to file").
@@ -173,18 +165,17 @@ TEST_F(AddApplicationTest, TheMenuListsRunningProgramsAndAPickSendsOneEvent) {
 TEST_F(AddApplicationTest, TheFileDialogSendsThePickedFileAndNothingWhenCancelled) {
     Open();
     // Escape in the file dialog: nothing is sent.
-    wxTimer escape;
-    WhenDialogShows(escape, [] { XDo({"key", "Escape"}); });
+    qm::test::ActWhenReady escape(FileDialogHoldsKeyboard(), [] { XDo({"key", "Escape"}); });
     WithMenu([&] { XDo({"key", "Down", "Return"}); });
     EXPECT_TRUE(PumpUntil([&] { return ActiveWindow() == frameWindow; }));
+    EXPECT_TRUE(escape.WasReady()) << "no file dialog";
     Pump(300);
     EXPECT_TRUE(chosen.empty());
 
     // A file typed into the dialog is sent.
     const fs::path file = qm::test::MakeTempDir("picked dir") / "tool";
     fs::copy_file("/bin/true", file);
-    wxTimer pick;
-    WhenDialogShows(pick, [&] {
+    qm::test::ActWhenReady pick(FileDialogHoldsKeyboard(), [&] {
         XDo({"key", "ctrl+l"});
         XDo({"type", "--delay", "20", file.string()});
         XDo({"key", "Return"});
@@ -192,6 +183,7 @@ TEST_F(AddApplicationTest, TheFileDialogSendsThePickedFileAndNothingWhenCancelle
     WithMenu([&] { XDo({"key", "Down", "Return"}); });
     EXPECT_TRUE(PumpUntil([&] { return !chosen.empty(); }, 8000));
     EXPECT_EQ(chosen, std::vector<std::string>{file.string()});
+    EXPECT_TRUE(pick.WasReady()) << "no file dialog";
 }
 
 TEST_F(AddApplicationTest, WindowAppInfoOfAnotherProgram) {

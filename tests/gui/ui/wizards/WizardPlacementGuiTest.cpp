@@ -1,5 +1,6 @@
 // Where the wizards and dialogs of the real main window come up: the cleanup wizard beside the list its previews
 // fill, the setup wizard beside the main window, the share dialog above an open setup wizard.
+#include "common/ActWhenReady.h"
 #include "common/MainFrameFixture.h"
 #include "common/Screenshot.h"
 #include "common/XdoTool.h"
@@ -9,7 +10,6 @@
 #include "ui/wizards/MyWizard.h"
 
 #include <wx/dialog.h>
-#include <wx/timer.h>
 
 #include <algorithm>
 #include <sstream>
@@ -117,31 +117,27 @@ TEST_F(WizardPlacementGuiTest, TheShareDialogOpensAboveAnOpenSetupWizard) {
 
     int wizardPosition = -1;
     int sharePosition = -1;
-    int ticks = 0;
-    wxTimer timer;
-    // One look at a time, armed again after it: a look through xdotool can outlast a periodic interval on a busy
-    // machine, and a timer always due keeps the dialog's loop from painting and from handing out input.
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        const std::string share = VisibleWindow(getpid(), "^Share information about Quillmere$");
-        if (share.empty() && ++ticks < 100) {
-            timer.StartOnce(100);
-            return;
-        }
-        if (share.empty()) { // never came: end it so that the test goes on
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
-                    dialog->EndModal(wxID_CANCEL);
-            return;
-        }
-        kit::Pump(300); // the window manager has stacked it
-        wizardPosition = StackPosition(wizard);
-        sharePosition = StackPosition(share);
-        TakeScreenshot("share-dialog-over-the-setup-wizard");
-        XDo({"windowactivate", "--sync", share, "key", "--clearmodifiers", "Escape"});
-    });
-    timer.StartOnce(100);
+    std::string share;
+    // Looked at once the window manager has the dialog in its stacking and has given it the keyboard.
+    ActWhenReady look(
+        [&] {
+            share = VisibleWindow(getpid(), "^Share information about Quillmere$");
+            return !share.empty() && StackPosition(share) >= 0 && KeyboardWindowOf(getpid()) == share;
+        },
+        [&] {
+            if (share.empty()) { // never came: end it so that the test goes on
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+                        dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            wizardPosition = StackPosition(wizard);
+            sharePosition = StackPosition(share);
+            TakeScreenshot("share-dialog-over-the-setup-wizard");
+            XDo({"windowactivate", "--sync", share, "key", "--clearmodifiers", "Escape"});
+        });
     Command(ID_SHARE);
-    timer.Stop();
+    EXPECT_TRUE(look.WasReady()) << "the share dialog never held the keyboard";
     EXPECT_GE(wizardPosition, 0);
     EXPECT_GT(sharePosition, wizardPosition) << "the share dialog lies under the wizard";
     frame->pSetupWizard->Destroy();
