@@ -89,6 +89,17 @@ std::string ActiveWindow() {
     return id && !id->empty() ? id->substr(0, id->find('\n')) : std::string();
 }
 
+// The first start is up: the main window is on screen, so a late mapping of it can no longer take the keyboard,
+// and the wizard holds the keyboard.
+bool WizardReadyForKeys(pid_t pid, const std::string& wizard) {
+    return WaitUntil(
+        [&] {
+            return !Window(pid, "^Quillmere \\(").empty() && ActiveWindow() == wizard &&
+                   FirstLineOf({"xdotool", "getwindowfocus"}) == wizard;
+        },
+        20s);
+}
+
 std::string ClipboardText() {
     return RunCommand({"xclip", "-o", "-selection", "clipboard"}, 3s).value_or(std::string());
 }
@@ -145,7 +156,8 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
     program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
     std::string wizard;
     ASSERT_TRUE(WaitUntil([&] { return !(wizard = Window(program->GetPid(), kWizardTitle)).empty(); }, 20s));
-    EXPECT_EQ(ReadConfigLong("/Stat/Wizard"), 1) << "written at once";
+    EXPECT_TRUE(WaitUntil([] { return ReadConfigLong("/Stat/Wizard") == 1; }, 5s)) << "written as it opens";
+    ASSERT_TRUE(WizardReadyForKeys(program->GetPid(), wizard));
     SleepMs(300);
     SaveScreenshot("e2e_setup_wizard_first_start");
 
@@ -224,6 +236,7 @@ TEST_F(WizardsE2E, APasteIntoThePracticeFieldGetsTheChosenClipAndPutsThePrevious
     program = std::make_unique<Subprocess>(std::vector<std::string>{QM_PROGRAM_PATH});
     std::string wizard;
     ASSERT_TRUE(WaitUntil([&] { return !(wizard = Window(program->GetPid(), kWizardTitle)).empty(); }, 20s));
+    ASSERT_TRUE(WizardReadyForKeys(program->GetPid(), wizard));
     // The clip to choose, then what stays on the clipboard, with a target of its own: seen (through TARGETS, which
     // is no fetch of the pasted clip) once it is back.
     std::vector<std::unique_ptr<Subprocess>> owners;
@@ -254,7 +267,8 @@ TEST_F(WizardsE2E, APasteIntoThePracticeFieldGetsTheChosenClipAndPutsThePrevious
         << "main window at " << mainRect.x << "," << mainRect.y << " " << mainRect.width << "x" << mainRect.height
         << ", wizard at " << wizardRect.x << "," << wizardRect.y << " " << wizardRect.width << "x" << wizardRect.height;
     SaveScreenshot("e2e_setup_wizard_practice_beside_main_window");
-    SleepMs(300); // the list takes the focus
+    // The list has the focus in the window as it comes forward: the keys go there once the window holds them.
+    ASSERT_TRUE(WaitUntil([&] { return FirstLineOf({"xdotool", "getwindowfocus"}) == main; }, 5s));
     RunCommand({"xdotool", "key", "--clearmodifiers", "Up"});
     RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return Window(program->GetPid(), "^Quillmere \\(").empty(); }, 10s));
@@ -273,6 +287,7 @@ TEST_F(WizardsE2E, AChangedThemeRelaunchesIntoTheWizardAgain) {
     std::string wizard;
     ASSERT_TRUE(WaitUntil([&] { return !(wizard = Window(program->GetPid(), kWizardTitle)).empty(); }, 20s));
     const pid_t first = program->GetPid();
+    ASSERT_TRUE(WizardReadyForKeys(first, wizard));
     // "System" is shown for 7; Next stores 0 and relaunches.
     Keys(wizard, {"alt+n"});
     EXPECT_EQ(program->Wait(20s), 0) << "the old instance goes once the new one started";

@@ -186,6 +186,10 @@ void MainFrame::ShowMainWindow(bool atMouse, std::optional<wxPoint> point) {
             Move(place->x + 1, place->y);
         Move(*place);
     }
+    // Keys typed as the window comes forward go to the list: the wait for the window manager below runs the event
+    // loop, which hands them to whatever had the focus in the window before.
+    if (!modal && pCurrentTab)
+        pCurrentTab->SetFocusToTree();
     Raise();
     MarkIconized(false);
     // A window manager may refuse a background program's own request to come forward; the pager's request (what
