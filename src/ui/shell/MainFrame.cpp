@@ -206,9 +206,9 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                 sizeKeeper.Start(250);
                 // The toolkit maps a new frame only once the window manager has told it the frame's borders, so on
                 // a busy first start this window can come up after the setup wizard beside it and take the keyboard
-                // from it: the wizard is what the first start is for.
+                // from it: the wizard is what the first start is for. Not when the user called the window up.
                 qm::platform::Windows* windows = DesktopWindows();
-                if (pSetupWizard && pSetupWizard->IsShown() && windows) {
+                if (!shownOnRequest && pSetupWizard && pSetupWizard->IsShown() && windows) {
                     const qm::platform::WindowId wizard = windows->GetToolkitWindowId(pSetupWizard->GetHandle());
                     if (wizard != 0 && windows->IsWindowShown(wizard) && windows->GetForegroundWindow() != wizard)
                         windows->ActivateWindow(wizard);

@@ -239,6 +239,8 @@ private:
     bool markedIconized = false;
     bool listening = false;
     bool firstActivationDone = false;
+    // The window was asked to come forward (the hotkey, the tray): an activation then is the user's own.
+    bool shownOnRequest = false;
     wxTimer sizeKeeper; // puts the shown size back after the first activation's size hints
     int sizeKeeperTicks = 0;
     wxPoint screenCentre{-1, -1};

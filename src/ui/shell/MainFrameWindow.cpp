@@ -131,6 +131,7 @@ wxPoint MainFrame::GetCaretPosition(bool centreOnMonitor) {
 }
 
 void MainFrame::ShowMainWindow(bool atMouse, std::optional<wxPoint> point) {
+    shownOnRequest = true;
     wxPoint target;
     if (point) {
         target = *point;
