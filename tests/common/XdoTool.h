@@ -111,14 +111,17 @@ inline std::string VisibleDialog(pid_t pid, const std::string& titleRegex = "^Qu
     return dialogs.empty() ? std::string() : dialogs.front();
 }
 
-// Brings the window to the front and waits until the keyboard follows it too: the window manager names the new
-// active window a moment before the program takes the focus, and keys sent in between go to the window before.
+// The window is in front and holds the keyboard focus too: the window manager names the new active window a moment
+// before the program takes the focus, and keys sent in between go to the window before.
+inline bool HoldsKeyboard(const std::string& window) {
+    return FirstLineOf({"xdotool", "getactivewindow"}) == window &&
+           FirstLineOf({"xdotool", "getwindowfocus"}) == window;
+}
+
+// Brings the window to the front and waits until the keyboard follows it too.
 inline bool ActivateWithKeyboard(const std::string& window,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto focused = [&] {
-        return FirstLineOf({"xdotool", "getactivewindow"}) == window &&
-               FirstLineOf({"xdotool", "getwindowfocus"}) == window;
-    };
+    const auto focused = [&] { return HoldsKeyboard(window); };
     return WaitUntil(
         [&] {
             if (focused())

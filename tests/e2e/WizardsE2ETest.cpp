@@ -92,12 +92,7 @@ std::string ActiveWindow() {
 // The first start is up: the main window is on screen, so a late mapping of it can no longer take the keyboard,
 // and the wizard holds the keyboard.
 bool WizardReadyForKeys(pid_t pid, const std::string& wizard) {
-    return WaitUntil(
-        [&] {
-            return !Window(pid, "^Quillmere \\(").empty() && ActiveWindow() == wizard &&
-                   FirstLineOf({"xdotool", "getwindowfocus"}) == wizard;
-        },
-        20s);
+    return WaitUntil([&] { return !Window(pid, "^Quillmere \\(").empty() && HoldsKeyboard(wizard); }, 20s);
 }
 
 std::string ClipboardText() {
@@ -268,7 +263,7 @@ TEST_F(WizardsE2E, APasteIntoThePracticeFieldGetsTheChosenClipAndPutsThePrevious
         << ", wizard at " << wizardRect.x << "," << wizardRect.y << " " << wizardRect.width << "x" << wizardRect.height;
     SaveScreenshot("e2e_setup_wizard_practice_beside_main_window");
     // The list has the focus in the window as it comes forward: the keys go there once the window holds them.
-    ASSERT_TRUE(WaitUntil([&] { return FirstLineOf({"xdotool", "getwindowfocus"}) == main; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return HoldsKeyboard(main); }, 5s));
     RunCommand({"xdotool", "key", "--clearmodifiers", "Up"});
     RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});
     ASSERT_TRUE(WaitUntil([&] { return Window(program->GetPid(), "^Quillmere \\(").empty(); }, 10s));

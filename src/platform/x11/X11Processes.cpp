@@ -51,19 +51,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// State letter from /proc/PID/stat ('\0' when the process is gone). The command name stands in parentheses and
-// may itself contain ") ", so the state follows the last ')'.
-char ProcessState(int pid) {
-    std::ifstream in(ProcPath(pid, "stat"));
-    std::string line;
-    if (!in || !std::getline(in, line))
-        return '\0';
-    auto close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size())
-        return '\0';
-    return line[close + 2];
-}
-
 std::string ReadLink(const std::string& path) {
     std::string buffer(4096, '\0');
     ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
@@ -267,7 +254,7 @@ int PeerProcessId(int socketFd) {
 }
 
 bool IsProcessRunning(int pid) {
-    char state = ProcessState(pid);
+    const char state = ReadProcessActivity(pid).state;
     return state != '\0' && state != 'Z' && state != 'X';
 }
 
