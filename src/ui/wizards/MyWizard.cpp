@@ -112,10 +112,13 @@ void AddHotkeyRow(wxSizer* sizer, wxWindow* control, wxWindow* button) {
     sizer->Add(row, 0, wxEXPAND);
 }
 
-void FocusNextButton(wxWindow* page) {
-    if (wxWindow* wizard = page->GetParent())
-        if (wxWindow* next = wizard->FindWindow(wxID_FORWARD))
-            next->SetFocus();
+// From the hotkey pages' timer: a user quick with Next may be on another page by then, whose focus stays theirs.
+void FocusNextButton(wxWizardPage* page) {
+    auto* wizard = wxDynamicCast(page->GetParent(), wxWizard);
+    if (!wizard || wizard->GetCurrentPage() != page)
+        return;
+    if (wxWindow* next = wizard->FindWindow(wxID_FORWARD))
+        next->SetFocus();
 }
 
 } // namespace

@@ -324,8 +324,13 @@ TEST_F(CClipMenuGuiTest, DarkWithSnippetsAndTheOlderPictures) {
             area = MenuArea(setting == 5 ? "paste_menu_dark" : "paste_menu_dark_older_icons");
             XDo({"key", "Escape"});
         });
+        const auto start = std::chrono::steady_clock::now();
         menu->ShowClipMenu();
-        EXPECT_EQ(area.GetTopLeft(), wxPoint(300, 170)) << "icon style " << setting;
+        // Which way a miss went: a menu that never opened, one gone at once, or one not drawn in time.
+        EXPECT_EQ(area.GetTopLeft(), wxPoint(300, 170))
+            << "icon style " << setting << "; the menu opened: " << menuOpened << ", closed after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
+            << " ms";
     }
     EXPECT_TRUE(host.pastedClips.empty());
 }

@@ -28,6 +28,8 @@ extern "C" unsigned long gdk_x11_window_get_xid(GdkWindow* window);
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace qm::test::kit {
 
 // Runs the GUI loop for a while, as the program's event loop would.
@@ -69,19 +71,23 @@ inline wxImage GrabScreen(const std::string& name = {}) {
 #else
     const std::filesystem::path folder = std::filesystem::current_path() / "screens";
 #endif
-    std::filesystem::path path;
-    if (name.empty()) {
-        path = GetTemporaryHome() / "grab.png";
-    } else {
-        std::filesystem::create_directories(folder);
-        path = folder / (name + ".png");
-    }
+    // Grabbed into this test's own folder and read from there: copies of one test run side by side save under the
+    // same name, and one would read the file while another writes it.
+    const std::filesystem::path path = GetTemporaryHome() / "grab.png";
     if (!RunCommand({"import", "-window", "root", path.string()}))
         return wxImage();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     wxImage image;
     image.LoadFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_PNG);
+    if (!name.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        const std::filesystem::path part = folder / (name + ".png." + std::to_string(getpid()));
+        std::filesystem::copy_file(path, part, std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            std::filesystem::rename(part, folder / (name + ".png"), error);
+    }
     return image;
 }
 

@@ -207,6 +207,20 @@ TEST_F(MyWizardGuiTest, HotkeyPagesShowTheListFocusNextAndAutoPasteIsWrittenForw
     EXPECT_TRUE(main->ignoreKeys);
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == NextButton(); })) << "Enter goes on";
 
+    // A user quick with Next is on the practice page, in its field, when the hotkey page's late focus comes.
+    auto* hotkeys = wxDynamicCast(Page(), WPHotKey1);
+    ASSERT_NE(hotkeys, nullptr);
+    Next();
+    Next();
+    wxWindow* field = Page()->FindWindow(TEXT_ID_PRACTICE);
+    ASSERT_NE(field, nullptr);
+    field->SetFocus();
+    wxTimerEvent late(hotkeys->focusTimer);
+    hotkeys->ProcessWindowEvent(late);
+    EXPECT_EQ(wxWindow::FindFocus(), field) << "the hotkey page moves no focus on another page";
+    Back();
+    Back();
+
     for (int i = 0; i < 3; ++i)
         Next();
     auto* previous = wxDynamicCast(Page()->FindWindow(10011), CMyHotKeyCtrl);
