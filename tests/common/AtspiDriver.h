@@ -33,6 +33,13 @@ inline std::string AtspiLabels(pid_t pid, const std::string& window) {
     return RunCommand({"/usr/bin/python3", AtspiDriverPath(), "--labels", std::to_string(pid), window}).value_or("");
 }
 
+// Whether the control of that name and role is on screen and enabled in a window whose title holds `window`.
+inline bool AtspiEnabled(pid_t pid, const std::string& window, const std::string& name,
+                         const std::string& role = "push button") {
+    return RunCommand({"/usr/bin/python3", AtspiDriverPath(), "--enabled", std::to_string(pid), window, name, role})
+        .has_value();
+}
+
 // Chooses the item of that index in the window's first combo box on screen.
 inline bool AtspiChoose(pid_t pid, const std::string& window, int index) {
     return RunCommand({"/usr/bin/python3", AtspiDriverPath(), "--choose", std::to_string(pid), window,

@@ -3,7 +3,9 @@
 // stand in the history in that order; the cancel question keeps the wizard on No and closes it on Yes, leaving
 // "quillmere.cfg.bak" equal to "quillmere.cfg". A theme changed on the first page relaunches the program, which
 // shows the wizard again.
+#include "common/AtspiDriver.h"
 #include "common/Screenshot.h"
+#include "common/SessionBus.h"
 #include "common/Subprocess.h"
 #include "common/TempHome.h"
 #include "common/XdoTool.h"
@@ -27,6 +29,15 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kWizardTitle = "^Configuration Wizard for Quillmere$";
+constexpr const char* kWizardWindow = "Configuration Wizard for Quillmere";
+// The pages by their titles.
+constexpr const char* kWelcome = "Welcome to the Quillmere setup wizard! Let's set up Quillmere and learn how to use it.";
+constexpr const char* kHotkeys = "Choose the main hotkey";
+constexpr const char* kHowItWorks = "How It Works";
+constexpr const char* kPractice = "Practice page";
+constexpr const char* kQuickCopy = "Choose hotkeys for Quick Copy";
+constexpr const char* kPractice2 = "Practice page #2";
+constexpr const char* kGoodLuck = "Good Luck!";
 
 fs::path DataFolder() {
     return fs::path(std::getenv("XDG_DATA_HOME")) / "Quillmere";
@@ -84,6 +95,34 @@ void Keys(const std::string& window, const std::vector<std::string>& keys) {
     }
 }
 
+// The wizard shows the page of that title (its texts on screen, through the accessibility bus): the program answers
+// from its event loop, so it is done showing the page, and the page's first focus is set.
+bool ShowsPage(pid_t pid, const std::string& title) {
+    return WaitUntil(
+        [&] {
+            std::istringstream lines(AtspiLabels(pid, kWizardWindow));
+            for (std::string line; std::getline(lines, line);)
+                if (line == title)
+                    return true;
+            return false;
+        },
+        10s);
+}
+
+// Walks the wizard a page per key (Alt+N, Alt+B), each key once the page before it is up: the toolkit's button holds
+// the keyboard for a moment after the key that pressed it, and drops a key that comes meanwhile.
+bool Walk(pid_t pid, const std::string& wizard, const std::string& key, const std::vector<std::string>& titles) {
+    for (const std::string& title : titles) {
+        RunCommand({"xdotool", "windowactivate", "--sync", wizard});
+        RunCommand({"xdotool", "key", "--clearmodifiers", key});
+        if (!ShowsPage(pid, title)) {
+            ADD_FAILURE() << key << " did not reach \"" << title << "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string ActiveWindow() {
     const auto id = RunCommand({"xdotool", "getactivewindow"});
     return id && !id->empty() ? id->substr(0, id->find('\n')) : std::string();
@@ -131,6 +170,14 @@ const std::vector<std::string> kSamplePrefixes = {
 
 class WizardsE2E : public testing::Test {
 protected:
+    // The program's pages are read through the accessibility bus: a bus of the test's own, the bridge on.
+    void SetUp() override {
+        if (!HasAtspiDriver())
+            GTEST_SKIP() << "python3-gi is missing";
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->IsStarted()) << "dbus-daemon did not start";
+    }
+
     void TearDown() override {
         if (program && !program->Wait(1ms)) {
             program->Signal(SIGTERM);
@@ -140,6 +187,7 @@ protected:
             kill(relaunched, SIGKILL);
     }
 
+    std::unique_ptr<PrivateSessionBus> bus;
     std::unique_ptr<Subprocess> program;
     pid_t relaunched = 0;
 };
@@ -153,18 +201,20 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
     ASSERT_TRUE(WaitUntil([&] { return !(wizard = Window(program->GetPid(), kWizardTitle)).empty(); }, 20s));
     EXPECT_TRUE(WaitUntil([] { return ReadConfigLong("/Stat/Wizard") == 1; }, 5s)) << "written as it opens";
     ASSERT_TRUE(WizardReadyForKeys(program->GetPid(), wizard));
+    const pid_t pid = program->GetPid();
+    ASSERT_TRUE(ShowsPage(pid, kWelcome));
     SleepMs(300);
     SaveScreenshot("e2e_setup_wizard_first_start");
 
     // Light stays Light: Next writes nothing and the program keeps running.
-    Keys(wizard, {"alt+n"});
+    ASSERT_TRUE(Walk(pid, wizard, "alt+n", {kHotkeys}));
     SleepMs(1000);
     EXPECT_FALSE(program->Wait(1ms).has_value());
     EXPECT_EQ(ReadConfigLong("/Options/Theme"), 1);
     EXPECT_EQ(ReadConfigLong("/Stat/Wizard"), 1);
 
     // Hotkeys, how it works, the practice page: the focus starts on the sample button.
-    Keys(wizard, {"alt+n", "alt+n"});
+    ASSERT_TRUE(Walk(pid, wizard, "alt+n", {kHowItWorks, kPractice}));
     SleepMs(300);
     SaveScreenshot("e2e_setup_wizard_practice");
     Keys(wizard, {"space"});
@@ -201,10 +251,11 @@ TEST_F(WizardsE2E, FirstStartWizardWalksCopiesSamplesAndAsksBeforeClosing) {
 
     // The box ticked (Tab from the practice field), then on to the last page and all the way back.
     Keys(wizard, {"Tab", "space"});
-    Keys(wizard, {"alt+n", "alt+n", "alt+n"});
+    ASSERT_TRUE(WaitUntil([&] { return AtspiEnabled(pid, kWizardWindow, "Next >"); }, 5s)) << "the box ticked";
+    ASSERT_TRUE(Walk(pid, wizard, "alt+n", {kQuickCopy, kPractice2, kGoodLuck}));
     SleepMs(300);
     SaveScreenshot("e2e_setup_wizard_last_page");
-    Keys(wizard, {"alt+b", "alt+b", "alt+b", "alt+b", "alt+b", "alt+b"});
+    ASSERT_TRUE(Walk(pid, wizard, "alt+b", {kPractice2, kQuickCopy, kPractice, kHowItWorks, kHotkeys, kWelcome}));
     SleepMs(300);
     SaveScreenshot("e2e_setup_wizard_back_to_first");
     EXPECT_EQ(ReadConfigLong("/Options/Theme"), 1);
@@ -247,7 +298,8 @@ TEST_F(WizardsE2E, APasteIntoThePracticeFieldGetsTheChosenClipAndPutsThePrevious
         return RunCommand({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, 3s).value_or("");
     };
     // The practice page, the cursor in its field (after the sample button).
-    Keys(wizard, {"alt+n", "alt+n", "alt+n", "Tab"});
+    ASSERT_TRUE(Walk(program->GetPid(), wizard, "alt+n", {kHotkeys, kHowItWorks, kPractice}));
+    Keys(wizard, {"Tab"});
     Keys(wizard, {"ctrl+d"});
     std::string main;
     ASSERT_TRUE(WaitUntil([&] { return !(main = Window(program->GetPid(), "^Quillmere \\(")).empty(); }, 10s));
