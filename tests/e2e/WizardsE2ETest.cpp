@@ -31,7 +31,8 @@ namespace {
 constexpr const char* kWizardTitle = "^Configuration Wizard for Quillmere$";
 constexpr const char* kWizardWindow = "Configuration Wizard for Quillmere";
 // The pages by their titles.
-constexpr const char* kWelcome = "Welcome to the Quillmere setup wizard! Let's set up Quillmere and learn how to use it.";
+constexpr const char* kWelcome =
+    "Welcome to the Quillmere setup wizard! Let's set up Quillmere and learn how to use it.";
 constexpr const char* kHotkeys = "Choose the main hotkey";
 constexpr const char* kHowItWorks = "How It Works";
 constexpr const char* kPractice = "Practice page";
