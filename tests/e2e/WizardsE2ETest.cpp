@@ -28,8 +28,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kWizardTitle = "^Configuration Wizard for Quillmere$";
 constexpr const char* kWizardWindow = "Configuration Wizard for Quillmere";
+const std::string kWizardTitle = std::string("^") + kWizardWindow + "$"; // as xdotool matches it
 // The pages by their titles.
 constexpr const char* kWelcome =
     "Welcome to the Quillmere setup wizard! Let's set up Quillmere and learn how to use it.";
