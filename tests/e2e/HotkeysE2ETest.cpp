@@ -279,7 +279,8 @@ TEST_F(HotkeysWithHistoryE2ETest, ThePasteMenuHotkeyThenThreePastesTheThirdClip)
     TakeScreenshot("e2e_hotkey_paste_menu");
     XDo({"key", "3"});
     SleepMs(2000);
-    EXPECT_EQ(Finish(zenity), "clip 3\n");
+    // The menu lists the history newest first: a row more or less than the five copies shifts what "3" picks.
+    EXPECT_EQ(Finish(zenity), "clip 3\n") << "history, oldest first: " << testing::PrintToString(HistoryTexts());
 }
 
 TEST_F(HotkeysWithHistoryE2ETest, SmartCaptureStoresTheSelectedTextWithMonitoringOff) {
