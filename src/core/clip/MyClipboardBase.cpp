@@ -95,6 +95,19 @@ bool MyClipboardBase::Close() {
     return true;
 }
 
+bool MyClipboardBase::CloseReplacingOwnWrite() {
+    if (!opened) {
+        wxFAIL_MSG("clipboard is not opened");
+        return false;
+    }
+    const bool replaced = m_writing && m_clipboard->ReplaceOwnWrite(m_pending);
+    m_pending.clear();
+    m_writing = false;
+    m_clipboard->Close();
+    opened = false;
+    return replaced;
+}
+
 bool MyClipboardBase::Empty() {
     if (!opened) {
         wxFAIL_MSG("clipboard must be open");

@@ -35,6 +35,10 @@ public:
     bool Open();
     // Hands over what was written since Open and closes; false (logged) when the clipboard refused the content.
     bool Close();
+    // Closes, handing over what was written since Open only while the clipboard still holds this program's last
+    // write (checked and replaced in one step: a copy another program made meanwhile stays). False when nothing
+    // was handed over.
+    bool CloseReplacingOwnWrite();
     // Starts a new content that this program will own (it replaces the clipboard's content on Close).
     bool Empty();
 

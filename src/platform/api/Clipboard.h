@@ -53,6 +53,10 @@ public:
     // no other writer of this process has replaced it since (a restore must not overwrite a newer copy).
     virtual bool HoldsOwnWrite() = 0;
 
+    // Write, only while HoldsOwnWrite() is true: the check and the replacement are one step, so a copy another
+    // program makes just before stays (a restore must not overwrite it). False, with nothing written, otherwise.
+    virtual bool ReplaceOwnWrite(const std::vector<ClipFormat>& formats) = 0;
+
     // How many times other programs have fetched data of the content we wrote (restoring the previous
     // content before the target has fetched it would paste the wrong clip).
     virtual std::uint64_t GetRequestCount() = 0;

@@ -18,6 +18,7 @@ public:
     WindowId GetOwnerWindow() override { return m_owner; }
     bool IsOwnedByUs() override { return m_ownedByUs; }
     bool HoldsOwnWrite() override { return m_ownedByUs; }
+    bool ReplaceOwnWrite(const std::vector<ClipFormat>& formats) override { return m_ownedByUs && Write(formats); }
     std::uint64_t GetRequestCount() override { return m_requests; }
     void SetChangeListener(std::function<void(const ClipboardChange&)> listener) override {
         m_listener = std::move(listener);

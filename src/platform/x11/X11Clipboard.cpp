@@ -398,6 +398,14 @@ void X11Clipboard::ClearFunc(void*, void* user) {
 }
 
 bool X11Clipboard::Write(const std::vector<ClipFormat>& formats) {
+    return Put(formats, false);
+}
+
+bool X11Clipboard::ReplaceOwnWrite(const std::vector<ClipFormat>& formats) {
+    return Put(formats, true);
+}
+
+bool X11Clipboard::Put(const std::vector<ClipFormat>& formats, bool overOwnWriteOnly) {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !GDK_IS_X11_DISPLAY(display) || !m_reader.IsOpen())
         return false;
@@ -422,10 +430,24 @@ bool X11Clipboard::Write(const std::vector<ClipFormat>& formats) {
     GtkClipboard* cb = gtk_clipboard_get_for_display(display, gdk_atom_intern(m_selectionName.c_str(), FALSE));
     Offer* raw = offer.release();
     raw->owner = this;
-    // GTK calls the clear callback of our previous content inside this call.
-    if (!gtk_clipboard_set_with_data(cb, entries.data(), static_cast<guint>(raw->targets.size()),
-                                     reinterpret_cast<GtkClipboardGetFunc>(&X11Clipboard::GetFunc),
-                                     reinterpret_cast<GtkClipboardClearFunc>(&X11Clipboard::ClearFunc), raw)) {
+    const auto set = [&] {
+        // GTK calls the clear callback of our previous content inside this call.
+        return gtk_clipboard_set_with_data(cb, entries.data(), static_cast<guint>(raw->targets.size()),
+                                           reinterpret_cast<GtkClipboardGetFunc>(&X11Clipboard::GetFunc),
+                                           reinterpret_cast<GtkClipboardClearFunc>(&X11Clipboard::ClearFunc), raw);
+    };
+    bool written = false;
+    if (overOwnWriteOnly) {
+        // With the server grabbed no other program can take the clipboard between the check and the replacement.
+        // Only GTK's connection is used meanwhile: the reader's would wait for the grab.
+        gdk_x11_display_grab(display);
+        const Window owner = XGetSelectionOwner(gdk_x11_display_get_xdisplay(display), m_selection);
+        written = m_offer && m_offerWindow != None && owner == m_offerWindow && set();
+        gdk_x11_display_ungrab(display);
+    } else {
+        written = set();
+    }
+    if (!written) {
         delete raw;
         return false;
     }

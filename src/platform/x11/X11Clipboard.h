@@ -39,6 +39,7 @@ public:
     WindowId GetOwnerWindow() override;
     bool IsOwnedByUs() override;
     bool HoldsOwnWrite() override;
+    bool ReplaceOwnWrite(const std::vector<ClipFormat>& formats) override;
     std::uint64_t GetRequestCount() override { return m_requests; }
     void SetChangeListener(std::function<void(const ClipboardChange&)> listener) override;
 
@@ -64,6 +65,8 @@ private:
     };
 
     Snapshot Take();
+    // Write, or with `overOwnWriteOnly` ReplaceOwnWrite.
+    bool Put(const std::vector<ClipFormat>& formats, bool overOwnWriteOnly);
     SelectionData Fetch(Snapshot& snap, const std::string& target, std::size_t maxBytes);
     std::optional<Bytes> Convert(Snapshot& snap, const std::string& format, const std::string& target,
                                  const SelectionData& data, std::size_t maxBytes);

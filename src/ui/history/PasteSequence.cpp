@@ -179,9 +179,11 @@ bool PasteSequence::Run(const std::function<bool()>& paste, bool keepWindow) {
         if (shell.noteOwnClipboardWrite)
             shell.noteOwnClipboardWrite();
         MyClipboardBase clipboard(shell.owner, true);
-        if (clipboard.opened)
+        if (clipboard.opened) {
             saved->PutToClipboard(clipboard, options.markersWhenRestoring && !uncaptured);
-        clipboard.Close();
+            // So does one that copies after the check above, up to the moment of the write.
+            clipboard.CloseReplacingOwnWrite();
+        }
     }
 
     Pause(0);

@@ -142,12 +142,8 @@ bool SendPasteKeys(platform::Platform& platform, platform::WindowId target, bool
             break;
         wait.pause(5);
     }
-    if (!primary->HoldsOwnWrite())
-        return true; // a newer selection of another program stays
-    if (previous && HasData(*previous))
-        primary->Write(*previous);
-    else
-        primary->Empty();
+    // A newer selection of another program stays.
+    primary->ReplaceOwnWrite(previous && HasData(*previous) ? *previous : std::vector<platform::ClipFormat>());
     return true;
 }
 

@@ -150,7 +150,8 @@ void SNFrame::PasteClipSnippet(const std::shared_ptr<SNDataBase>& snippet, bool 
         MyClipboardBase clipboard(this);
         if (clipboard.Open()) {
             saved->PutToClipboard(clipboard, live.AddClipboardViewerIgnoreFormatWhenRestoring);
-            clipboard.Close();
+            // So does one that copies after the check above, up to the moment of the write.
+            clipboard.CloseReplacingOwnWrite();
         }
     }
     qm::snippets::PauseKeepingEvents(0);

@@ -454,6 +454,20 @@ TEST(X11Clipboard, HoldsItsWriteOnlyUntilAnotherWriterTakesTheClipboard) {
     EXPECT_FALSE(cb.HoldsOwnWrite());
 }
 
+TEST(X11Clipboard, ReplacesItsOwnWriteOnlyWhileItStillHoldsIt) {
+    X11Clipboard cb("CLIPBOARD");
+    ASSERT_TRUE(cb.Write({{"CF_UNICODETEXT", Utf8ToUnicodeText("ours")}}));
+    ASSERT_TRUE(cb.ReplaceOwnWrite({{"CF_UNICODETEXT", Utf8ToUnicodeText("put back")}}));
+    EXPECT_TRUE(cb.HoldsOwnWrite());
+    EXPECT_EQ(RunWhilePumping({"xclip", "-o", "-selection", "clipboard"}), "put back");
+
+    Subprocess owner({"xclip", "-quiet", "-selection", "clipboard", "-i", WriteTempFile(B("theirs"))});
+    ASSERT_TRUE(qm::test::WaitUntil([&] { return !cb.HoldsOwnWrite(); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(cb.ReplaceOwnWrite({{"CF_UNICODETEXT", Utf8ToUnicodeText("too late")}}));
+    EXPECT_FALSE(cb.IsOwnedByUs());
+    EXPECT_EQ(RunWhilePumping({"xclip", "-o", "-selection", "clipboard"}), "theirs");
+}
+
 TEST(X11Clipboard, KeepsTheBackendContract) {
     X11Clipboard cb("CLIPBOARD");
     qm::test::CheckClipboardContract(cb, [] { Pump(200); });

@@ -174,6 +174,15 @@ TEST_F(PasteSequenceTest, ACopyOfAnotherProgramDuringThePasteIsNotOverwritten) {
     EXPECT_EQ(log.back(), "arm");
 }
 
+TEST_F(PasteSequenceTest, ACopyMadeBetweenTheCheckAndTheRestoreWriteIsNotOverwritten) {
+    // The last moment before the restore writes: the check that the clipboard still holds the clip has passed.
+    shell.noteOwnClipboardWrite = [this] { fake->clipboard.PushFromOtherProgram({Text("newer copy")}); };
+    ASSERT_TRUE(Sequence().PasteContent(MakeTextContent("clip"), false));
+    EXPECT_EQ(Typed(), "[clip]");
+    EXPECT_EQ(ClipboardText(), "newer copy");
+    EXPECT_FALSE(fake->clipboard.IsOpen());
+}
+
 TEST_F(PasteSequenceTest, ACopyTheListenerHasNotCapturedGoesBackWithoutTheMarkers) {
     // The clipboard saved for the restore is another program's copy made after the listener was disarmed (owner
     // 1000): the capture that follows the paste reads it back from us, which the markers would forbid.
