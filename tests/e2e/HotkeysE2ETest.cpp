@@ -14,6 +14,7 @@
 #include <wx/wxsqlite3.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <csignal>
@@ -40,6 +41,16 @@ std::string FirstLine(const std::optional<std::string>& text) {
 
 std::string ActiveWindow() {
     return FirstLine(RunCommand({"xdotool", "getactivewindow"}));
+}
+
+// A window of the process that it tells the window manager is a popup menu is on the screen.
+bool PopupMenuShown(pid_t pid) {
+    for (const std::string& window : VisibleWindowsOf(pid))
+        if (RunCommand({"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"})
+                .value_or("")
+                .find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos)
+            return true;
+    return false;
 }
 
 pid_t WindowPid(const std::string& window) {
@@ -72,6 +83,40 @@ bool KeyIsGrabbed(KeySym keysym, unsigned modifiers) {
     XCloseDisplay(display);
     return grabbed;
 }
+
+// Counts the clipboard's owner changes (every write, by any program) from the moment it is made.
+class ClipboardWrites {
+public:
+    ClipboardWrites() : display(XOpenDisplay(nullptr)) {
+        int errorBase = 0;
+        if (!display || !XFixesQueryExtension(display, &eventBase, &errorBase))
+            return;
+        XFixesSelectSelectionInput(display, DefaultRootWindow(display), XInternAtom(display, "CLIPBOARD", False),
+                                   XFixesSetSelectionOwnerNotifyMask);
+        XSync(display, False);
+    }
+    ~ClipboardWrites() {
+        if (display)
+            XCloseDisplay(display);
+    }
+    ClipboardWrites(const ClipboardWrites&) = delete;
+    ClipboardWrites& operator=(const ClipboardWrites&) = delete;
+
+    int Count() {
+        while (display && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == eventBase + XFixesSelectionNotify)
+                ++count;
+        }
+        return count;
+    }
+
+private:
+    Display* display;
+    int eventBase = 0;
+    int count = 0;
+};
 
 bool LockIsOn(const std::string& name) {
     const std::string out = RunCommand({"xset", "q"}).value_or("");
@@ -269,16 +314,14 @@ TEST_F(HotkeysWithHistoryE2ETest, CtrlShiftUpThreeTimesPastesTheFourthNewestClip
 TEST_F(HotkeysWithHistoryE2ETest, ThePasteMenuHotkeyThenThreePastesTheThirdClip) {
     StartWithClips();
     const std::string zenity = StartZenity("QmPasteMenu");
-    const size_t windows = VisibleWindowsOf(program->GetPid()).size();
     XDo({"key", "ctrl+alt+m"});
-    if (!WaitUntil([&] { return VisibleWindowsOf(program->GetPid()).size() > windows; }, 10s))
-        GTEST_SKIP() << "no paste menu came up: the main window makes none yet";
-    // The window seen first may be the menu's 1-pixel anchor; the menu itself (and its keyboard grab, which cannot
-    // be observed from here) follows, later on a busy machine.
-    SleepMs(1000);
+    // The toolkit takes the keyboard for the menu as it maps it, with no return to its event loop in between.
+    ASSERT_TRUE(WaitUntil([&] { return PopupMenuShown(program->GetPid()); }, 10s)) << "no paste menu came up";
     TakeScreenshot("e2e_hotkey_paste_menu");
+    ClipboardWrites writes;
     XDo({"key", "3"});
-    SleepMs(2000);
+    // The paste writes the clip, and puts "clip 5" back once zenity has fetched it.
+    EXPECT_TRUE(WaitUntil([&] { return writes.Count() >= 2; }, 15s)) << writes.Count() << " clipboard writes";
     // The menu lists the history newest first: a row more or less than the five copies shifts what "3" picks.
     EXPECT_EQ(Finish(zenity), "clip 3\n") << "history, oldest first: " << testing::PrintToString(HistoryTexts());
 }
