@@ -206,11 +206,13 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                 sizeKeeper.Start(250);
                 // The toolkit maps a new frame only once the window manager has told it the frame's borders, so on
                 // a busy first start this window can come up after the setup wizard beside it and take the keyboard
-                // from it: the wizard is what the first start is for. Not when the user called the window up.
+                // from it: the wizard is what the first start is for. Not when the user called the window up. The
+                // keyboard decides: the window manager can still name the wizard as the active window at this point.
                 qm::platform::Windows* windows = DesktopWindows();
                 if (!shownOnRequest && pSetupWizard && pSetupWizard->IsShown() && windows) {
                     const qm::platform::WindowId wizard = windows->GetToolkitWindowId(pSetupWizard->GetHandle());
-                    if (wizard != 0 && windows->IsWindowShown(wizard) && windows->GetForegroundWindow() != wizard)
+                    if (wizard != 0 && windows->IsWindowShown(wizard) &&
+                        (windows->GetForegroundWindow() != wizard || !windows->HasKeyboardFocus(wizard)))
                         windows->ActivateWindow(wizard);
                 }
             });
