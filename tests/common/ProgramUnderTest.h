@@ -25,6 +25,13 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
     return s.str();
 }
 
+// Whether the file holds whole lines only, at least one: the recording stubs append a line with one write, and the
+// file is there a moment before its line.
+inline bool HoldsWholeLines(const std::filesystem::path& path) {
+    const std::string bytes = ReadFileBytes(path);
+    return !bytes.empty() && bytes.back() == '\n';
+}
+
 #ifdef QM_PROGRAM_PATH
 // Whether the program's file holds these bytes (cache the answer: the file is large).
 inline bool ProgramFileHolds(const std::string& bytes) {

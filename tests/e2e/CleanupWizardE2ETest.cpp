@@ -5,6 +5,7 @@
 // the database holds what they say.
 #include "common/AtspiDriver.h"
 #include "common/ProgramConfig.h"
+#include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/SessionBus.h"
 #include "common/Subprocess.h"
@@ -150,7 +151,7 @@ TEST_F(CleanupWizardE2ETest, OneWizardPreviewDeleteDuplicatesCompactAndTheFolder
     EXPECT_NE(Labels().find("; clips: 8; starred: 1"), std::string::npos) << Labels();
 
     ASSERT_TRUE(Press("Open folder"));
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(record); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return HoldsWholeLines(record); }, 10s));
     EXPECT_EQ(ReadFile(record), DataFolder().string() + "\n");
 
     ASSERT_TRUE(Press("Next >"));

@@ -3,6 +3,7 @@
 // The files are read byte by byte, by python3 as strict UTF-8, and the pictures by ImageMagick.
 #include "common/AtspiDriver.h"
 #include "common/ProgramConfig.h"
+#include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/SessionBus.h"
 #include "common/Subprocess.h"
@@ -258,7 +259,7 @@ TEST_F(ExportE2ETest, FailureThenOneFileThenSeparateFilesThenOnePicture) {
     labels = Export(true);
     EXPECT_NE(labels.find("5 of 5 clips were exported to:"), std::string::npos) << labels;
     EXPECT_TRUE(Press("Open folder"));
-    EXPECT_TRUE(WaitUntil([&] { return fs::exists(record); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return HoldsWholeLines(record); }, 10s));
     Finish("e2e_export_separate_files");
     const auto takeSubfolder = [&](const std::string& as) {
         fs::path sub;

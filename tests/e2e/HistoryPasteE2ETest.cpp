@@ -574,7 +574,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     Copy("read https://example.com/page now");
     ShowMainWindow();
     Key("alt+g");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 30s));
+    ASSERT_TRUE(WaitUntil([&] { return HoldsWholeLines(log); }, 30s));
     EXPECT_EQ(ReadFileBytes(log), "https://example.com/page\n");
 
     // A source URL another program's clipboard data named: only a web address is opened. The commands run in
@@ -587,7 +587,7 @@ TEST_F(HistoryPasteE2ETest, TheBrowserOpensWebAddressesOnly) {
     Key("ctrl+shift+g");
     Key("Down"); // the web address
     Key("ctrl+shift+g");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); }, 30s));
+    ASSERT_TRUE(WaitUntil([&] { return HoldsWholeLines(log); }, 30s));
     EXPECT_EQ(ReadFileBytes(log), "https://example.org/src\n");
 }
 
