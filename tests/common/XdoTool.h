@@ -82,18 +82,22 @@ inline bool HasGone(const std::string& window) {
     const std::optional<int> status = xwininfo.Wait(std::chrono::seconds(10));
     const std::string said = xwininfo.ReadOutput();
     if (status == 0)
-        return said.find("Map State:") != std::string::npos &&
-               said.find("Map State: IsViewable") == std::string::npos;
+        return said.find("Map State:") != std::string::npos && said.find("Map State: IsViewable") == std::string::npos;
     return status.has_value() && said.find("No such window") != std::string::npos;
+}
+
+// Whether the window gives the window manager this type ("DIALOG", "POPUP_MENU", ...).
+inline bool HasWindowType(const std::string& window, const std::string& type) {
+    return RunCommand({"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"})
+               .value_or("")
+               .find("_NET_WM_WINDOW_TYPE_" + type) != std::string::npos;
 }
 
 // Whether the window is a dialog (a message box, a question, an entry dialog) by the type it gives the window
 // manager. The program's untitled popups (the preview, the tooltip) are named after it ("quillmere"), and xdotool
 // matches titles regardless of case, so a title alone cannot tell a box titled "Quillmere" from them.
 inline bool IsDialog(const std::string& window) {
-    return RunCommand({"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"})
-               .value_or("")
-               .find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos;
+    return HasWindowType(window, "DIALOG");
 }
 
 // The ids of the visible dialogs of a process whose title matches, in xdotool's order.

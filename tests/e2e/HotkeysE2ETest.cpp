@@ -17,6 +17,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -45,12 +46,9 @@ std::string ActiveWindow() {
 
 // A window of the process that it tells the window manager is a popup menu is on the screen.
 bool PopupMenuShown(pid_t pid) {
-    for (const std::string& window : VisibleWindowsOf(pid))
-        if (RunCommand({"xprop", "-id", window, "_NET_WM_WINDOW_TYPE"})
-                .value_or("")
-                .find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos)
-            return true;
-    return false;
+    const std::vector<std::string> windows = VisibleWindowsOf(pid);
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const std::string& window) { return HasWindowType(window, "POPUP_MENU"); });
 }
 
 pid_t WindowPid(const std::string& window) {

@@ -2,6 +2,7 @@
 // the clipboard, Enter into the new text snippet's editor (stored at once), Esc, and the "Back up" command with its
 // success message (Cancel by default, OK opening the folder through xdg-open) and its failure message.
 #include "common/ProgramConfig.h"
+#include "common/ProgramUnderTest.h"
 #include "common/Screenshot.h"
 #include "common/SnippetsFile.h"
 #include "common/Subprocess.h"
@@ -235,7 +236,7 @@ TEST_F(SnippetWindowsE2ETest, NewSnippetFromTheClipboardThenBackUpWithBothMessag
     ASSERT_FALSE(box.empty());
     Key("alt+o");
     ASSERT_TRUE(WaitUntil([&] { return HasGone(box); }, 15s));
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(record) && !ReadFile(record).empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return HoldsWholeLines(record); }, 10s));
     EXPECT_EQ(ReadFile(record), backups.string() + "\n");
 
     // The backup folder cannot be made: "Backup failed".
